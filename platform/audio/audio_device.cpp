@@ -1,0 +1,97 @@
+#include "platform/audio/audio_device.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/audio/audio_mixer.h"
+#include "platform/base/log.h"
+
+namespace vr {
+
+namespace {
+
+std::atomic<bool> gDeviceOpen{false};
+
+void SDLCALL feedMixer(void* udata, Uint8* stream, int len) {
+  static_cast<Mixer*>(udata)->mix(reinterpret_cast<int16_t*>(stream), len / 4);  // 4 bytes per stereo frame
+}
+
+}  // namespace
+
+AudioDevice::AudioDevice(AudioDeviceConfig config) {
+  config.frequency = std::max(config.frequency, 8000);
+  config.bufferFrames = std::clamp(config.bufferFrames, 64, 8192);
+  // A mixer exists even when closed, so channels can be built and stay idle.
+  mixer_ = std::make_shared<Mixer>(config.frequency, config.bufferFrames);
+  if (gDeviceOpen.exchange(true)) {
+    logLine("ERROR: AudioDevice: an audio device is already open; this one stays silent");
+    return;
+  }
+  std::string error;
+  if (!openWithCurrentDriver(config, error)) {
+    const char* current = SDL_GetCurrentAudioDriver();
+    const bool wasDummy = current && SDL_strcmp(current, "dummy") == 0;
+    std::string dummyError;
+    if (!wasDummy) {
+      // Fall back to the silent driver so the same mixer code keeps running.
+      SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+      const bool ok = openWithCurrentDriver(config, dummyError);
+      SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+      if (ok) {
+        logLine("WARNING: AudioDevice: audio output unavailable (" + error + "); using the silent dummy driver");
+      }
+    }
+    if (!open_) {
+      logLine("ERROR: AudioDevice: no audio output (" + error + (dummyError.empty() ? "" : "; dummy: " + dummyError) +
+              "); sounds are not played");
+      gDeviceOpen.store(false);
+      return;
+    }
+  }
+}
+
+bool AudioDevice::openWithCurrentDriver(const AudioDeviceConfig& config, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  // No format changes allowed: SDL converts for the hardware, our mixer always writes S16 stereo.
+  if (Mix_OpenAudioDevice(config.frequency, AUDIO_S16SYS, 2, config.bufferFrames, nullptr, 0) != 0) {
+    error = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&freq, &format, &channels) || freq != config.frequency || format != AUDIO_S16SYS ||
+      channels != 2) {
+    error = "the mixer opened in an unexpected format";
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  sdlInit_ = true;
+  open_ = true;
+  frequency_ = freq;
+  const char* name = SDL_GetCurrentAudioDriver();
+  driver_ = name ? name : "";
+  mixer_->setLive(true);
+  Mix_HookMusic(feedMixer, mixer_.get());
+  return true;
+}
+
+AudioDevice::~AudioDevice() {
+  if (!open_) return;
+  Mix_HookMusic(nullptr, nullptr);  // returns after the audio thread has left the callback
+  mixer_->shutdown();
+  Mix_CloseAudio();
+  if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  gDeviceOpen.store(false);
+}
+
+void AudioDevice::update(double dt) { mixer_->update(dt); }
+
+}  // namespace vr

@@ -1,0 +1,132 @@
+#include "platform/audio/clip_loader.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#define STB_VORBIS_HEADER_ONLY  // declarations only: the decoder lives in libstb
+#include <stb/stb_vorbis.h>
+
+#include "platform/base/log.h"
+
+namespace vr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lowerExtension(const fs::path& p) {
+  std::string e = p.extension().string();
+  std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return e;
+}
+
+// Interleaved samples with more than two channels are averaged to mono.
+std::vector<int16_t> downmixToMono(const int16_t* s, size_t frames, int channels) {
+  std::vector<int16_t> out(frames);
+  for (size_t f = 0; f < frames; ++f) {
+    int sum = 0;
+    for (int c = 0; c < channels; ++c) sum += s[f * channels + c];
+    out[f] = static_cast<int16_t>(sum / channels);
+  }
+  return out;
+}
+
+AudioClip decodeWav(const std::string& path, const std::string& name, std::string& error) {
+  SDL_AudioSpec spec{};
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    error = SDL_GetError();
+    return {};
+  }
+  const int outChannels = spec.channels <= 2 ? spec.channels : 2;
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, outChannels, spec.freq) < 0) {
+    error = SDL_GetError();
+    SDL_FreeWAV(buf);
+    return {};
+  }
+  std::vector<Uint8> work(static_cast<size_t>(len) * std::max(cvt.len_mult, 1));
+  if (len > 0) std::memcpy(work.data(), buf, len);
+  SDL_FreeWAV(buf);
+  cvt.buf = work.data();
+  cvt.len = static_cast<int>(len);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+    error = SDL_GetError();
+    return {};
+  }
+  const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
+  std::vector<int16_t> samples(bytes / sizeof(int16_t));
+  std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
+  if (samples.empty()) {
+    error = "no samples";
+    return {};
+  }
+  return AudioClip::fromSamples(name, spec.freq, outChannels, std::move(samples));
+}
+
+AudioClip decodeOgg(const std::string& path, const std::string& name, std::string& error) {
+  int channels = 0, rate = 0;
+  short* out = nullptr;
+  const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &out);
+  if (frames <= 0 || !out || channels <= 0 || rate <= 0) {
+    free(out);
+    error = frames == 0 ? "no samples" : "not a readable Ogg Vorbis stream";
+    return {};
+  }
+  std::vector<int16_t> samples;
+  if (channels > 2) {
+    samples = downmixToMono(out, static_cast<size_t>(frames), channels);
+    channels = 1;
+  } else {
+    samples.assign(out, out + static_cast<size_t>(frames) * channels);
+  }
+  free(out);  // allocated by the decoder with malloc
+  return AudioClip::fromSamples(name, rate, channels, std::move(samples));
+}
+
+}  // namespace
+
+AudioClip loadClipFile(const std::string& path) {
+  const fs::path p(path);
+  const std::string ext = lowerExtension(p);
+  const std::string name = p.stem().string();
+  std::string error;
+  AudioClip clip;
+  if (ext == ".wav") {
+    clip = decodeWav(path, name, error);
+  } else if (ext == ".ogg") {
+    clip = decodeOgg(path, name, error);
+  } else {
+    error = "unsupported file type (WAV and OGG are read)";
+  }
+  if (!clip) logLine("WARNING: audio clip " + path + " could not be loaded: " + (error.empty() ? "unknown error" : error));
+  return clip;
+}
+
+std::vector<AudioClip> loadClipsFromFolder(const std::string& folder) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string ext = lowerExtension(it->path());
+    if (ext == ".wav" || ext == ".ogg") names.push_back(it->path().filename().string());
+  }
+  if (ec) {
+    logLine("WARNING: audio folder " + folder + " could not be read: " + ec.message());
+    return {};
+  }
+  std::sort(names.begin(), names.end());  // byte-wise: the list order is the sound id order
+  std::vector<AudioClip> clips;
+  for (const std::string& n : names) {
+    AudioClip c = loadClipFile((fs::path(folder) / n).string());
+    if (c) clips.push_back(std::move(c));
+  }
+  return clips;
+}
+
+}  // namespace vr
