@@ -1,0 +1,33 @@
+#pragma once
+// Internal to platform/web: the state that request handles and the client share.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/web/web_request.h"
+
+namespace vr::detail {
+
+struct WebRequestState {
+  std::string url;
+  std::size_t maxBodyBytes = 0;
+  bool done = false;
+  bool cancelRequested = false;
+  bool overCap = false;   // set by the write callback when it refused more bytes
+  bool keepBody = true;   // false: bytes are counted against the cap, then dropped
+  std::size_t received = 0;
+  int httpStatus = 0;
+  WebError error = WebError::None;
+  std::string errorText;
+  std::vector<std::uint8_t> body;
+
+  // Marks the request ended with `e` and its reason (None and "" for success).
+  void finish(WebError e, std::string text) {
+    done = true;
+    error = e;
+    errorText = std::move(text);
+  }
+};
+
+}  // namespace vr::detail
