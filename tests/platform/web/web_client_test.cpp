@@ -52,6 +52,9 @@ struct OutcomeCase {
   const char* textHas;   // checked on failure
 };
 
+// Keeps CTest's test names short: gtest prints the case name instead of its bytes.
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
 class WebOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(WebOutcomeTest, EndsWithExpectedOutcome) {
