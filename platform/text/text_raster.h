@@ -1,0 +1,40 @@
+#pragma once
+// Text to pixels: UTF-8 in, an RGBA image out, white-on-transparent tinted by the style's
+// colour, straight (not premultiplied) alpha. "\n" breaks a line; a box width wraps lines at
+// spaces and between CJK characters. Main thread only (the fonts are shared).
+#include <string>
+#include <string_view>
+
+#include "platform/image/image.h"
+#include "platform/math/color.h"
+
+namespace vr {
+
+class FontSet;
+
+struct TextStyle {
+  int fontSize = 32;  // pixels per em at one pixel per unit
+  Rgba color{1, 1, 1, 1};
+  enum class Align { Left, Center, Right } align = Align::Center;
+  float boxWidth = 0;        // in units; 0: no wrapping, the image is as wide as the widest line
+  float lineSpacing = 1.0f;  // factor on the font's line height
+};
+
+// Renders `utf8` with the system fonts. The image is boxWidth * pixelsPerUnit wide when a box
+// is set, else as wide as the widest line; lines are aligned inside that width. Empty text
+// (or no font at all) gives an empty image.
+Image rasterizeText(std::string_view utf8, const TextStyle& style, float pixelsPerUnit = 1.0f);
+// The same with a given font chain.
+Image rasterizeText(std::string_view utf8, const TextStyle& style, float pixelsPerUnit, FontSet& fonts);
+
+// Coverage only: white pixels whose alpha is the glyph coverage (style.color is ignored).
+Image rasterizeCoverage(std::string_view utf8, const TextStyle& style, float pixelsPerUnit, FontSet& fonts);
+// A coverage image tinted: every pixel takes the colour's rgb, alpha = coverage * colour alpha.
+Image tintCoverage(const Image& coverage, Rgba color);
+
+// Code points of UTF-8 text; a malformed sequence gives one U+FFFD per bad byte.
+std::u32string decodeUtf8(std::string_view utf8);
+// UTF-8 bytes of code points (each assumed valid).
+std::string encodeUtf8(std::u32string_view cps);
+
+}  // namespace vr
