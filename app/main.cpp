@@ -1,6 +1,127 @@
-#include "platform/base/log.h"
+// The velocrun executable: reads the command line, sets up the platform services, builds the
+// engine, loads the start scene and runs the loop. See command_line.h for the options.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
-int main() {
+#include "app/command_line.h"
+#include "app/run_summary.h"
+#include "app/start_scene.h"
+#include "platform/base/files.h"
+#include "platform/base/log.h"
+#include "platform/base/platform_id.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input.h"
+#include "platform/loop/engine.h"
+#include "platform/scene/layers.h"
+
+namespace {
+
+std::atomic<bool> gSignalled{false};
+extern "C" void onSignal(int) { gSignalled = true; }
+
+// Ends the loop after the frame in which SIGINT or SIGTERM arrived, so the summary still prints.
+class QuitOnSignal final : public vr::EngineSystem {
+ public:
+  explicit QuitOnSignal(vr::Engine& e) : engine_(e) {}
+  void frameEnd() override {
+    if (gSignalled) engine_.requestQuit();
+  }
+
+ private:
+  vr::Engine& engine_;
+};
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "velocrun: %s\n%s", message.c_str(), vr::usageText().c_str());
+  return 2;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "velocrun: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  vr::ParsedCommandLine parsed = vr::parseCommandLine(args);
+  if (!parsed.ok()) return usageError(parsed.error);
+  const vr::CommandLine& o = parsed.options;
+  if (o.help) {
+    std::fputs(vr::usageText().c_str(), stdout);
+    return 0;
+  }
+
+  if (!o.logFile.empty() && !vr::logcfg::setFile(o.logFile))
+    return fail("cannot open log file '" + o.logFile + "'");
   vr::logLine("velocrun: starting");
+  vr::Platform::select(o.platform);
+  if (!o.saveDir.empty()) vr::Files::setSaveFolder(o.saveDir);
+  if (!o.contentDir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.contentDir, ec))
+      return fail("content folder '" + o.contentDir + "' does not exist");
+    vr::Files::setDataFolder(o.contentDir);
+  }
+  const std::string content = vr::Files::dataFolder();
+
+  vr::ScriptedInput script;
+  if (!o.inputScript.empty()) {
+    std::string error;
+    if (!script.loadFile(o.inputScript, error)) return fail(error);
+  }
+
+  std::string layersFile = content + "/Project/Layers.json";
+  if (vr::Files::exists(layersFile)) {
+    std::string error;
+    if (!vr::Layers::loadFile(layersFile, error))
+      vr::logLine("ERROR: layers file " + layersFile + ": " + error);
+  }
+
+  vr::EngineConfig config;
+  config.headless = true;
+  config.fixedDt = o.dt;
+  config.contentDir = content;
+  vr::Engine engine(config);
+  if (!o.headless) {
+    // The windowed backend plugs in here once it exists; until then the loop runs headless.
+    vr::logLine("velocrun: no window backend in this build yet; running headless");
+  }
+  engine.addSystem(std::make_unique<QuitOnSignal>(engine));
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+
+  if (!o.inputScript.empty()) {
+    auto* input = engine.system<vr::InputSystem>();
+    if (!input) return fail("no input system to replay '" + o.inputScript + "'");
+    input->addSource(std::make_unique<vr::ScriptedInput>(std::move(script)));
+  }
+
+  vr::loadStartScene("Scenes/Start");
+
+  auto t0 = std::chrono::steady_clock::now();
+  engine.run(o.frames);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+  if (o.summary) {
+    vr::RunSummary s;
+    s.frames = int64_t(vr::Time::frameCount());
+    s.seconds = vr::Time::unscaledTime();
+    s.wallSeconds = wall;
+    vr::addFrameTimes(s, engine.frameMillis());
+    s.peakRssMb = vr::peakRssMb();
+    s.platform = o.platform.editor ? "editor" : vr::Platform::name(o.platform.kind);
+    s.headless = engine.backend().headless();
+    std::printf("%s\n", vr::toJson(s).c_str());
+    std::fflush(stdout);
+  }
+  vr::logLine("velocrun: stopped after " + std::to_string(vr::Time::frameCount()) + " frames");
   return 0;
 }

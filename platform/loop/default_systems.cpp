@@ -1,3 +1,4 @@
+#include "platform/input/input_system.h"
 #include "platform/loop/engine.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics_system.h"
@@ -7,6 +8,7 @@ namespace vr {
 
 // One line per standard system; each module adds its own here.
 void installDefaultSystems(Engine& engine, const EngineConfig& config) {
+  engine.addSystem(std::make_unique<InputSystem>());
   engine.addSystem(std::make_unique<PhysicsSystem>());
   registerTextTypes();
   registerParticleTypes();

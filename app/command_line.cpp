@@ -1,0 +1,115 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace vr {
+namespace {
+
+// Frames beyond this are surely a typo (over 100 days at 60 fps).
+constexpr int64_t kMaxFrames = int64_t(1) << 29;
+
+std::optional<int64_t> toInt(std::string_view s) {
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<double> toDouble(std::string_view s) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+    return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::string usageText() {
+  return "usage: velocrun [options]\n"
+         "  --headless            no window: fixed time step, as fast as possible\n"
+         "  --frames N            stop after N frames (default: run until quit)\n"
+         "  --dt SECONDS          headless time step, above 0 and at most 1/3 (default 1/60)\n"
+         "  --save-dir DIR        folder for saved files (default: the user's data folder)\n"
+         "  --content DIR         content folder (default: the build's content/)\n"
+         "  --log FILE            also append the log to FILE\n"
+         "  --platform NAME       desktop, android, ios or editor (default desktop)\n"
+         "  --summary             print one JSON line of run figures on exit\n"
+         "  --input SCRIPT.json   replay a scripted input file\n"
+         "  -h, --help            show this text\n"
+         "Without --frames the game runs until it quits, its window closes, the input script\n"
+         "quits or the process gets SIGINT/SIGTERM.\n";
+}
+
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
+  ParsedCommandLine r;
+  CommandLine& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view name = arg;
+    std::optional<std::string_view> inlineValue;
+    if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+    }
+    auto fail = [&](const std::string& msg) {
+      r.error = msg;
+      return r;
+    };
+    bool flag = name == "--headless" || name == "--summary" || name == "--help" || name == "-h";
+    bool valued = name == "--frames" || name == "--dt" || name == "--save-dir" ||
+                  name == "--content" || name == "--log" || name == "--platform" ||
+                  name == "--input";
+    if (!flag && !valued) {
+      if (!arg.starts_with("-")) return fail("unexpected argument '" + std::string(arg) + "'");
+      return fail("unknown option '" + std::string(name) + "'");
+    }
+    if (flag) {
+      if (inlineValue) return fail("option '" + std::string(name) + "' takes no value");
+      if (name == "--headless") o.headless = true;
+      if (name == "--summary") o.summary = true;
+      if (name == "--help" || name == "-h") o.help = true;
+      continue;
+    }
+    std::string_view value;
+    if (inlineValue) {
+      value = *inlineValue;
+    } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+      value = args[++i];
+    } else {
+      return fail("option '" + std::string(name) + "' needs a value");
+    }
+    if (value.empty()) return fail("option '" + std::string(name) + "' needs a value");
+    if (name == "--frames") {
+      auto n = toInt(value);
+      if (!n || *n < 0 || *n > kMaxFrames)
+        return fail("--frames needs a whole number from 0 to " + std::to_string(kMaxFrames) +
+                    ", not '" + std::string(value) + "'");
+      o.frames = *n;
+    } else if (name == "--dt") {
+      auto d = toDouble(value);
+      if (!d || *d <= 0 || *d > 1.0 / 3.0 + 1e-9)
+        return fail("--dt needs seconds above 0 and at most 1/3, not '" + std::string(value) + "'");
+      o.dt = *d;
+    } else if (name == "--platform") {
+      auto p = parsePlatform(value);
+      if (!p)
+        return fail("--platform must be desktop, android, ios or editor, not '" +
+                    std::string(value) + "'");
+      o.platform = *p;
+    } else if (name == "--save-dir") {
+      o.saveDir = value;
+    } else if (name == "--content") {
+      o.contentDir = value;
+    } else if (name == "--log") {
+      o.logFile = value;
+    } else if (name == "--input") {
+      o.inputScript = value;
+    }
+  }
+  return r;
+}
+
+}  // namespace vr

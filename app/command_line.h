@@ -1,0 +1,40 @@
+#pragma once
+// The executable's options:
+//   velocrun [--headless] [--frames N] [--dt SECONDS] [--save-dir DIR] [--content DIR]
+//            [--log FILE] [--platform desktop|android|ios|editor] [--summary]
+//            [--input SCRIPT.json] [--help]
+// Values may follow as the next argument or after '=' ("--frames=30").
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/base/platform_id.h"
+
+namespace vr {
+
+struct CommandLine {
+  bool headless = false;
+  int64_t frames = -1;  // -1: run until quit is requested (window closed, script, signal)
+  double dt = 1.0 / 60.0;  // headless time step
+  std::string saveDir;     // empty: the default save folder
+  std::string contentDir;  // empty: the build's content folder
+  std::string logFile;     // empty: log to stderr only
+  PlatformChoice platform;
+  bool summary = false;
+  std::string inputScript;  // empty: no scripted input
+  bool help = false;
+};
+
+struct ParsedCommandLine {
+  CommandLine options;
+  std::string error;  // empty when the arguments were good
+  bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Never exits; the first bad argument sets `error`.
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> args);
+// The usage text printed by --help and after an error.
+std::string usageText();
+
+}  // namespace vr

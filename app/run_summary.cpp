@@ -1,0 +1,55 @@
+#include "app/run_summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace vr {
+
+double percentile(std::span<const float> values, double pct) {
+  if (values.empty()) return 0;
+  std::vector<float> sorted(values.begin(), values.end());
+  std::sort(sorted.begin(), sorted.end());
+  double rank = std::ceil(std::clamp(pct, 0.0, 100.0) / 100.0 * double(sorted.size()));
+  size_t i = rank < 1 ? 0 : size_t(rank) - 1;
+  return sorted[std::min(i, sorted.size() - 1)];
+}
+
+double peakRssMb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmHWM:", 0) != 0) continue;
+    std::istringstream fields(line.substr(6));
+    double kb = 0;
+    if (fields >> kb) return kb / 1024.0;
+  }
+  return 0;
+}
+
+void addFrameTimes(RunSummary& s, std::span<const float> frameMs) {
+  s.frameMsP50 = percentile(frameMs, 50);
+  s.frameMsP99 = percentile(frameMs, 99);
+  s.frameMsMax = frameMs.empty() ? 0 : *std::max_element(frameMs.begin(), frameMs.end());
+}
+
+std::string toJson(const RunSummary& s) {
+  auto num = [](double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", std::isfinite(v) ? v : 0.0);
+    return std::string(buf);
+  };
+  std::string platform;  // platform names are plain words, but keep the JSON valid regardless
+  for (char c : s.platform)
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) platform += c;
+  return "{\"frames\":" + std::to_string(s.frames) + ",\"seconds\":" + num(s.seconds) +
+         ",\"wall_seconds\":" + num(s.wallSeconds) + ",\"frame_ms_p50\":" + num(s.frameMsP50) +
+         ",\"frame_ms_p99\":" + num(s.frameMsP99) + ",\"frame_ms_max\":" + num(s.frameMsMax) +
+         ",\"peak_rss_mb\":" + num(s.peakRssMb) + ",\"platform\":\"" + platform +
+         "\",\"headless\":" + (s.headless ? "true" : "false") + "}";
+}
+
+}  // namespace vr

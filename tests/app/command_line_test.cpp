@@ -1,0 +1,104 @@
+// The command line parser: every option, its value forms and the errors.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vr {
+namespace {
+
+ParsedCommandLine parse(std::vector<std::string_view> args) { return parseCommandLine(args); }
+
+TEST(CommandLineTest, DefaultsRunWindowedUntilQuit) {
+  ParsedCommandLine r = parse({});
+  ASSERT_TRUE(r.ok());
+  EXPECT_FALSE(r.options.headless);
+  EXPECT_EQ(r.options.frames, -1);
+  EXPECT_DOUBLE_EQ(r.options.dt, 1.0 / 60.0);
+  EXPECT_EQ(r.options.platform, (PlatformChoice{PlatformKind::Desktop, false}));
+  EXPECT_FALSE(r.options.summary);
+  EXPECT_TRUE(r.options.inputScript.empty());
+}
+
+TEST(CommandLineTest, GoodArgumentsSetTheirOption) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::function<bool(const CommandLine&)> check;
+  } cases[] = {
+      {{"--headless"}, [](const CommandLine& o) { return o.headless; }},
+      {{"--frames", "30"}, [](const CommandLine& o) { return o.frames == 30; }},
+      {{"--frames=0"}, [](const CommandLine& o) { return o.frames == 0; }},
+      {{"--dt", "0.02"}, [](const CommandLine& o) { return o.dt == 0.02; }},
+      {{"--dt=0.3333333333"}, [](const CommandLine& o) { return o.dt > 0.33; }},
+      {{"--save-dir", "/tmp/s"}, [](const CommandLine& o) { return o.saveDir == "/tmp/s"; }},
+      {{"--content=/c"}, [](const CommandLine& o) { return o.contentDir == "/c"; }},
+      {{"--log", "run.log"}, [](const CommandLine& o) { return o.logFile == "run.log"; }},
+      {{"--platform", "android"}, [](const CommandLine& o) { return o.platform.kind == PlatformKind::Android; }},
+      {{"--platform=editor"}, [](const CommandLine& o) { return o.platform.editor; }},
+      {{"--platform", "IOS"}, [](const CommandLine& o) { return o.platform.kind == PlatformKind::IOS; }},
+      {{"--summary"}, [](const CommandLine& o) { return o.summary; }},
+      {{"--input", "s.json"}, [](const CommandLine& o) { return o.inputScript == "s.json"; }},
+      {{"--help"}, [](const CommandLine& o) { return o.help; }},
+      {{"-h"}, [](const CommandLine& o) { return o.help; }},
+      {{"--frames", "5", "--frames", "7"}, [](const CommandLine& o) { return o.frames == 7; }},
+      {{"--log=--odd-name"}, [](const CommandLine& o) { return o.logFile == "--odd-name"; }},
+      {{"--headless", "--frames", "30", "--summary"},
+       [](const CommandLine& o) { return o.headless && o.frames == 30 && o.summary; }},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (auto a : c.args) joined += std::string(a) + " ";
+    SCOPED_TRACE(joined);
+    ParsedCommandLine r = parse(c.args);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(c.check(r.options));
+  }
+}
+
+TEST(CommandLineTest, BadArgumentsNameTheProblem) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* error;
+  } cases[] = {
+      {{"--fast"}, "unknown option '--fast'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"level1"}, "unexpected argument 'level1'"},
+      {{"--frames"}, "'--frames' needs a value"},
+      {{"--frames="}, "'--frames' needs a value"},
+      {{"--frames", "ten"}, "--frames needs a whole number"},
+      {{"--frames", "-3"}, "--frames needs a whole number"},
+      {{"--frames", "12x"}, "--frames needs a whole number"},
+      {{"--frames", "99999999999999999999"}, "--frames needs a whole number"},
+      {{"--dt", "0"}, "--dt needs seconds"},
+      {{"--dt", "-0.1"}, "--dt needs seconds"},
+      {{"--dt", "0.5"}, "--dt needs seconds"},
+      {{"--dt", "nan"}, "--dt needs seconds"},
+      {{"--dt", "inf"}, "--dt needs seconds"},
+      {{"--platform", "windows"}, "--platform must be desktop, android, ios or editor"},
+      {{"--headless=yes"}, "'--headless' takes no value"},
+      {{"--content"}, "'--content' needs a value"},
+      {{"--headless", "--input"}, "'--input' needs a value"},
+      {{"--log", "--headless"}, "'--log' needs a value"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (auto a : c.args) joined += std::string(a) + " ";
+    SCOPED_TRACE(joined);
+    ParsedCommandLine r = parse(c.args);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+  }
+}
+
+TEST(CommandLineTest, UsageListsEveryOption) {
+  std::string usage = usageText();
+  for (const char* opt : {"--headless", "--frames", "--dt", "--save-dir", "--content", "--log",
+                          "--platform", "--summary", "--input", "--help"})
+    EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace
+}  // namespace vr

@@ -1,0 +1,142 @@
+// Runs the built executable: the summary line, exit codes, scripted quit, and the start scene
+// fallback when its types are not registered.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/run_summary.h"
+#include "platform/templates/value.h"
+
+namespace vr {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;  // stdout and stderr together
+};
+
+Outcome run(const std::string& args) {
+  std::string cmd = std::string(VR_BUILD_DIR) + "/velocrun " + args + " 2>&1";
+  Outcome r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// The last line of `out` that parses as a JSON object.
+bool summaryOf(const std::string& out, Value& json) {
+  std::istringstream lines(out);
+  std::string line, error;
+  bool found = false;
+  while (std::getline(lines, line))
+    if (!line.empty() && line.front() == '{' && Value::parse(line, json, error)) found = true;
+  return found;
+}
+
+double number(const Value& json, const char* key) {
+  const Value* v = json.find(key);
+  EXPECT_TRUE(v && v->isNumber()) << key;
+  return v && v->isNumber() ? v->asNumber() : -1;
+}
+
+class VelocrunRunTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("vr_app_" + std::to_string(::getpid()));
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(std::string(VR_BUILD_DIR) + "/velocrun")) << "build the velocrun target";
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string saveDir() const { return " --save-dir " + (dir / "save").string(); }
+};
+
+TEST_F(VelocrunRunTest, HeadlessSummaryReportsTheRun) {
+  Outcome r = run("--headless --frames 30 --summary" + saveDir());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Value s;
+  ASSERT_TRUE(summaryOf(r.out, s)) << r.out;
+  EXPECT_EQ(number(s, "frames"), 30);
+  EXPECT_NEAR(number(s, "seconds"), 0.5, 1e-3);
+  double p50 = number(s, "frame_ms_p50"), p99 = number(s, "frame_ms_p99");
+  EXPECT_GE(p50, 0);
+  EXPECT_GE(p99, p50);
+  EXPECT_GT(number(s, "peak_rss_mb"), 1);
+}
+
+TEST_F(VelocrunRunTest, TimeStepAndPlatformReachTheRun) {
+  Outcome r = run("--headless --frames 10 --dt 0.05 --platform android --summary" + saveDir());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Value s;
+  ASSERT_TRUE(summaryOf(r.out, s)) << r.out;
+  EXPECT_NEAR(number(s, "seconds"), 0.5, 1e-3);
+  const Value* platform = s.find("platform");
+  ASSERT_TRUE(platform && platform->isString());
+  EXPECT_EQ(platform->asString(), "android");
+}
+
+TEST_F(VelocrunRunTest, BadOptionsExitWithUsage) {
+  for (const char* args : {"--frames ten", "--bogus", "--platform windows", "--content /no/such/dir",
+                           "--input /no/such/script.json"}) {
+    SCOPED_TRACE(args);
+    Outcome r = run(std::string("--headless ") + args);
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.out.find("velocrun: "), std::string::npos) << r.out;
+  }
+  Outcome bad = run("--bogus");
+  EXPECT_NE(bad.out.find("usage: velocrun"), std::string::npos) << bad.out;
+  Outcome help = run("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--summary"), std::string::npos);
+}
+
+TEST_F(VelocrunRunTest, InputScriptCanEndAnUnboundedRun) {
+  std::ofstream(dir / "quit.json") << R"({"events": [{"frame": 0, "tap": [384, 512]},
+                                                    {"frame": 5, "quit": true}]})";
+  Outcome r = run("--headless --summary --input " + (dir / "quit.json").string() + saveDir());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Value s;
+  ASSERT_TRUE(summaryOf(r.out, s)) << r.out;
+  EXPECT_EQ(number(s, "frames"), 6);
+}
+
+TEST_F(VelocrunRunTest, StartSceneWithUnknownTypesIsSkippedAndTheLoopRuns) {
+  fs::create_directories(dir / "content" / "Scenes");
+  std::ofstream(dir / "content" / "Scenes" / "Start.json")
+      << R"({"nodes": [{"name": "Loader", "components": [{"type": "clNotYetWritten"}]}]})";
+  std::string log = (dir / "run.log").string();
+  Outcome r = run("--headless --frames 3 --summary --content " + (dir / "content").string() +
+              " --log " + log + saveDir());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  std::ifstream in(log);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("clNotYetWritten"), std::string::npos) << text;
+  EXPECT_NE(text.find("stopped after 3 frames"), std::string::npos) << text;
+}
+
+TEST(RunSummaryTest, PercentilesAreNearestRank) {
+  std::vector<float> ms;
+  for (int i = 1; i <= 100; ++i) ms.push_back(float(101 - i));
+  EXPECT_EQ(percentile(ms, 50), 50);
+  EXPECT_EQ(percentile(ms, 99), 99);
+  EXPECT_EQ(percentile(ms, 100), 100);
+  EXPECT_EQ(percentile(std::vector<float>{}, 50), 0);
+  EXPECT_EQ(percentile(std::vector<float>{7}, 99), 7);
+}
+
+}  // namespace
+}  // namespace vr
