@@ -2,6 +2,7 @@
 #include "platform/loop/engine.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics_system.h"
+#include "platform/render/render_system.h"
 #include "platform/text/text_label.h"
 
 namespace vr {
@@ -10,6 +11,7 @@ namespace vr {
 void installDefaultSystems(Engine& engine, const EngineConfig& config) {
   engine.addSystem(std::make_unique<InputSystem>());
   engine.addSystem(std::make_unique<PhysicsSystem>());
+  installRenderSystem(engine);
   registerTextTypes();
   registerParticleTypes();
   (void)engine;

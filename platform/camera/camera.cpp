@@ -1,0 +1,95 @@
+#include "platform/camera/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera/virtual_screen.h"
+#include "platform/scene/scene_node.h"
+
+namespace vr {
+namespace {
+std::vector<Camera*>& registry() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+
+float tanHalfFov(float fovDeg) { return std::tan(fovDeg * 3.14159265358979f / 360.f); }
+}  // namespace
+
+Camera::Camera() { registry().push_back(this); }
+
+Camera::~Camera() {
+  auto& r = registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+void Camera::declare(TypeBuilder<Camera>& t) {
+  t.field<&Camera::orthographic>("orthographic");
+  t.field<&Camera::fieldOfView>("fieldOfView");
+  t.field<&Camera::nearPlane>("nearPlane");
+  t.field<&Camera::farPlane>("farPlane");
+  t.field<&Camera::orthographicSize>("orthographicSize");
+  t.field<&Camera::depth>("depth");
+  t.field<&Camera::clearColor>("clearColor");
+  t.field<&Camera::clearDepthOnly>("clearDepthOnly");
+  t.field<&Camera::cullingMask>("cullingMask");
+}
+
+float Camera::aspect() const { return VirtualScreen::aspect(); }
+
+Mat4 Camera::viewMatrix() const { return Mat4::view(node().position(), node().rotation()); }
+
+Mat4 Camera::projectionMatrix() const {
+  float n = nearPlane, f = farPlane;
+  if (!(f > n)) f = n + 0.01f;  // a degenerate range would divide by zero
+  if (orthographic) {
+    float h = orthographicSize, w = orthographicSize * aspect();
+    return Mat4::ortho(-w, w, -h, h, n, f);
+  }
+  return Mat4::perspective(fieldOfView, aspect(), n, f);
+}
+
+Vec3 Camera::worldToViewport(Vec3 world) const {
+  Vec3 v = viewMatrix().transformPoint(world);
+  float hx, hy;  // half extents of the view at the point's distance
+  if (orthographic) {
+    hy = orthographicSize;
+  } else {
+    // A point on the camera plane has no screen position; keep it finite.
+    float d = std::fabs(v.z) < 1e-6f ? (v.z < 0 ? -1e-6f : 1e-6f) : v.z;
+    hy = d * tanHalfFov(fieldOfView);
+  }
+  hx = hy * aspect();
+  return {0.5f + 0.5f * v.x / hx, 0.5f + 0.5f * v.y / hy, v.z};
+}
+
+Vec3 Camera::worldToScreen(Vec3 world) const {
+  Vec3 p = worldToViewport(world);
+  return {p.x * VirtualScreen::width(), p.y * VirtualScreen::height(), p.z};
+}
+
+Vec3 Camera::screenToWorld(Vec3 screen) const {
+  float nx = screen.x / VirtualScreen::width() * 2.f - 1.f;
+  float ny = screen.y / VirtualScreen::height() * 2.f - 1.f;
+  float hy = orthographic ? orthographicSize : screen.z * tanHalfFov(fieldOfView);
+  float hx = hy * aspect();
+  Vec3 view{nx * hx, ny * hy, screen.z};
+  return node().position() + node().rotation() * view;
+}
+
+Camera* Camera::main() {
+  for (Camera* c : registry())
+    if (c->isActiveAndEnabled() && c->node().compareTag("MainCamera")) return c;
+  return nullptr;
+}
+
+std::span<Camera* const> Camera::all() { return registry(); }
+
+void Camera::activeByDepth(std::vector<Camera*>& out) {
+  out.clear();
+  for (Camera* c : registry())
+    if (c->isActiveAndEnabled()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+}  // namespace vr

@@ -1,0 +1,130 @@
+#pragma once
+// The OpenGL 3.3 core renderer (GLES 3.0 subset) behind the render system. Per frame: the
+// window is cleared black, then every camera in depth order draws into the letterboxed virtual
+// screen (clear, video backdrop, opaque meshes, then transparent things sorted), a camera with
+// a visible focus blur drawing through an offscreen picture, then the overlay by depth; the
+// debug interface comes last, on the window only. Screenshots draw the same frame offscreen.
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math/mat4.h"
+#include "platform/render/gl/gl_program.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/quad_geometry.h"
+#include "platform/render/render_system.h"
+#include "platform/render/texture.h"
+#include "platform/scene/handle.h"
+
+namespace vr {
+
+class SdlWindow;
+class Camera;
+class TextLabel;
+
+namespace gl {
+
+// A colour texture with a depth buffer to draw into.
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int w = 0, h = 0;
+  // Makes (or remakes) it w x h; false when the driver refuses.
+  bool ensure(int width, int height);
+  void release();
+};
+
+// Where a frame goes: a framebuffer and the virtual screen's rectangle in it (GL pixels,
+// y from the bottom).
+struct Viewport {
+  GLuint fbo = 0;
+  int x = 0, y = 0, w = 768, h = 1024;
+  float pixelsPerUnit() const { return float(h) / 1024.f; }
+};
+
+class Device final : public RenderDevice {
+ public:
+  // Builds programs and meshes in the window's current context; check ok() afterwards.
+  explicit Device(std::shared_ptr<SdlWindow> window);
+  ~Device() override;
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+  void drawFrame(const FrameScene& scene) override;
+  Image renderImage(const FrameScene& scene, int scale) override;
+  void drawDebugUi() override;
+  RenderStats stats() const override { return stats_; }
+
+ private:
+  struct MeshBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+  };
+  // One cached picture made from text, with the frame it was last used in.
+  struct TextEntry {
+    std::unique_ptr<Texture> texture;
+    uint64_t revision = 0;
+    uint64_t lastUsed = 0;
+    float width = 0, height = 0;  // in the units it is drawn in
+    Ref<TextLabel> owner;         // the label it shows (labels only)
+  };
+  enum class BlendMode { Opaque, Alpha, Additive };
+
+  // ---- set-up (gl_device.cpp) ----
+  bool init();
+  void drawScene(const FrameScene& scene, const Viewport& vp);
+  void pruneText();
+
+  // ---- textures (gl_textures.cpp) ----
+  GLuint bind(const Texture* t);
+  void upload(Texture::Gpu& gpu, int w, int h, const uint8_t* rgba, bool point, bool repeat);
+  void releaseLater(const Texture::Gpu& gpu);
+  static void releaseHook(const Texture::Gpu& gpu);
+
+  // ---- a camera (gl_camera_pass.cpp) ----
+  void drawCamera(const Camera& cam, const FrameScene& scene, const Viewport& vp);
+  void drawCameraContents(const Camera& cam, const FrameScene& scene, const Viewport& vp);
+  void drawBackdrop(const Camera& cam, const Viewport& vp);
+  void drawMesh(const MeshRenderer& r, const Mat4& viewProj);
+  void drawTransparent(const Camera& cam, const FrameScene& scene, const Mat4& viewProj);
+  void drawBlurred(const Camera& cam, const Viewport& vp, float size, float eyes);
+
+  // ---- quads (gl_quads.cpp) ----
+  void setBlend(BlendMode m);
+  // Draws quadVerts_ with `tex` (null: white) and clears them.
+  void flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLuint rawTexture = 0);
+  const Texture* labelTexture(const TextLabel& label, float& w, float& h);
+  const Texture* overlayText(const std::string& text, int fontSize, Rgba color, float boxWidth, float ppu,
+                             float& w, float& h);
+  void drawOverlay(const Viewport& vp);
+
+  // ---- debug interface (gl_debug_ui.cpp) ----
+  void initDebugUi();
+  void shutdownDebugUi();
+
+  std::shared_ptr<SdlWindow> window_;
+  bool ok_ = false;
+  std::string error_;
+  uint32_t context_ = 0;  // this device's id in Texture::Gpu::context
+  RenderStats stats_;
+  uint64_t frame_ = 0;
+
+  Program meshProgram_, quadProgram_, blurProgram_;
+  MeshBuffers meshes_[6];
+  GLuint quadVao_ = 0, quadVbo_ = 0;
+  std::vector<QuadVertex> quadVerts_;
+  Texture white_{1, 1, Rgba32{255, 255, 255, 255}};
+  Texture dot_;  // soft round particle
+  Target screenTarget_, blurTarget_;
+  std::vector<GLuint> doomed_;  // texture names to delete
+  std::unordered_map<uint64_t, TextEntry> labelTextures_;  // by component slot and generation
+  std::unordered_map<std::string, TextEntry> overlayTextures_;
+  std::vector<size_t> order_;
+  bool debugUiReady_ = false;
+};
+
+}  // namespace gl
+}  // namespace vr

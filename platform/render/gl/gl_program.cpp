@@ -1,0 +1,153 @@
+#include "platform/render/gl/gl_program.h"
+
+#include <vector>
+
+namespace vr::gl {
+
+const char* const kShaderHeader = "#version 330 core\n";
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  gl_Position = uMvp * vec4(aPos, 1.0);
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uMode;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+uniform float uRatio;
+uniform vec3 uLightDir;
+void main() {
+  // Pictures are stored top row first; mesh uv has v = 0 at the bottom.
+  vec4 c = uColor * texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+  if (uMode == 2) {
+    float t = clamp(vUv.y / max(uRatio, 0.001), 0.0, 1.0);
+    c *= mix(uBottom, uTop, t);
+  } else if (uMode == 0) {
+    vec3 n = normalize(vNormal);
+    float d = max(dot(n, uLightDir), 0.0);
+    c.rgb *= 0.45 + 0.55 * d;
+  }
+  fragColor = c;
+}
+)";
+
+const char* const kQuadVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMvp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  gl_Position = uMvp * vec4(aPos, 1.0);
+  vUv = aUv;
+  vColor = aColor;
+}
+)";
+
+const char* const kQuadFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() {
+  fragColor = texture(uTex, vUv) * vColor;
+}
+)";
+
+const char* const kBlurFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTex;
+uniform vec2 uTexel;
+uniform float uSize;
+uniform float uSpread;
+const vec2 kTaps[12] = vec2[](
+  vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
+  vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
+  vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+void main() {
+  // 0 at the centre, 1 at the corners.
+  float r = length(vUv * 2.0 - 1.0) * 0.70710678;
+  float amount = clamp((r - uSize) / max(1.0 - uSize, 0.001), 0.0, 1.0);
+  float radius = uSpread * amount;
+  // Taps read a coarser level as the spread grows, so a few of them cover it without ghosts.
+  float lod = log2(max(radius * 0.35, 1.0));
+  vec4 acc = textureLod(uTex, vUv, lod);
+  for (int i = 0; i < 12; ++i) acc += textureLod(uTex, vUv + kTaps[i] * radius * uTexel, lod);
+  fragColor = vec4((acc / 13.0).rgb, 1.0) * vColor;
+}
+)";
+
+namespace {
+GLuint compile(GLenum type, const char* body, std::string& error) {
+  GLuint s = glCreateShader(type);
+  const char* parts[2] = {kShaderHeader, body};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(size_t(len > 1 ? len : 1));
+    glGetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+}  // namespace
+
+Program::~Program() {
+  if (id_) glDeleteProgram(id_);
+}
+
+bool Program::build(const char* vs, const char* fs, std::string& error) {
+  GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return false;
+  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return false;
+  }
+  id_ = glCreateProgram();
+  glAttachShader(id_, v);
+  glAttachShader(id_, f);
+  glLinkProgram(id_);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {0};
+    glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+    error = std::string("link: ") + log;
+    glDeleteProgram(id_);
+    id_ = 0;
+    return false;
+  }
+  glUseProgram(id_);
+  glUniform1i(glGetUniformLocation(id_, "uTex"), 0);
+  return true;
+}
+
+}  // namespace vr::gl

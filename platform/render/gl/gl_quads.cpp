@@ -1,0 +1,253 @@
+// Transparent things drawn as quads and strips (sprites, text, lines, trails, particles,
+// blended meshes) and the overlay.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/camera/camera.h"
+#include "platform/loop/time.h"
+#include "platform/particles/particle_system.h"
+#include "platform/render/gl/gl_device.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/overlay.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/scene/scene_node.h"
+#include "platform/text/text_label.h"
+#include "platform/text/text_raster.h"
+
+namespace vr::gl {
+namespace {
+enum class Kind { Mesh, Sprite, Label, Line, Trail, Particles };
+struct Item {
+  int order;
+  float depth;  // along the view axis; farther draws first
+  Kind kind;
+  const void* ptr;
+};
+
+uint64_t labelKey(const TextLabel* l) { return uint64_t(reinterpret_cast<uintptr_t>(l)); }
+}  // namespace
+
+void Device::setBlend(BlendMode m) {
+  if (m == BlendMode::Opaque) {
+    glDisable(GL_BLEND);
+    return;
+  }
+  glEnable(GL_BLEND);
+  if (m == BlendMode::Alpha)
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  else
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+}
+
+void Device::flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLuint rawTexture) {
+  if (quadVerts_.empty()) return;
+  if (rawTexture) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, rawTexture);
+  } else {
+    bind(tex);
+  }
+  quadProgram_.use();
+  glUniformMatrix4fv(quadProgram_.uniform("uMvp"), 1, GL_FALSE, mvp.m);
+  setBlend(mode);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadVerts_.size() * sizeof(QuadVertex)), quadVerts_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(quadVerts_.size()));
+  glBindVertexArray(0);
+  quadVerts_.clear();
+  ++stats_.drawCalls;
+}
+
+const Texture* Device::labelTexture(const TextLabel& label, float& w, float& h) {
+  TextEntry& e = labelTextures_[labelKey(&label)];
+  e.lastUsed = frame_;
+  uint64_t rev = label.revision();
+  // A new label at a freed label's address starts over.
+  if (!e.texture || e.revision != rev || e.owner.get() != &label) {
+    const Image& img = label.raster();
+    if (!e.texture) e.texture = std::make_unique<Texture>();
+    e.texture->setImage(img);
+    e.revision = rev;
+    e.owner = Ref<TextLabel>(&label);
+    Vec2 s = label.sizeInUnits();
+    e.width = s.x;
+    e.height = s.y;
+    ++stats_.textUploads;
+  }
+  w = e.width;
+  h = e.height;
+  return e.texture->width() ? e.texture.get() : nullptr;
+}
+
+const Texture* Device::overlayText(const std::string& text, int fontSize, Rgba color, float boxWidth, float ppu,
+                                   float& w, float& h) {
+  char key[96];
+  std::snprintf(key, sizeof key, "|%d|%.3f|%.3f|%.3f|%.3f|%.2f|%.3f", fontSize, color.r, color.g, color.b, color.a,
+                boxWidth, ppu);
+  std::string k = text + key;
+  TextEntry& e = overlayTextures_[k];
+  e.lastUsed = frame_;
+  if (!e.texture) {
+    TextStyle style;
+    style.fontSize = fontSize;
+    style.color = color;
+    style.align = TextStyle::Align::Left;
+    style.boxWidth = boxWidth;
+    e.texture = std::make_unique<Texture>(rasterizeText(text, style, ppu));
+    e.width = float(e.texture->width()) / ppu;
+    e.height = float(e.texture->height()) / ppu;
+    ++stats_.textUploads;
+  }
+  w = e.width;
+  h = e.height;
+  return e.texture->width() ? e.texture.get() : nullptr;
+}
+
+void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const Mat4& viewProj) {
+  const SceneNode& cn = cam.node();
+  Vec3 eye = cn.position(), fwd = cn.forward(), camRight = cn.right(), camUp = cn.up();
+  auto depthOf = [&](const SceneNode& n) { return Vec3::dot(n.position() - eye, fwd); };
+  // Kept between frames so a steady frame allocates nothing.
+  static std::vector<Item> items;
+  static std::vector<RibbonPoint> ribbon;
+  items.clear();
+  for (const MeshRenderer* m : scene.meshes)
+    if (cam.seesLayer(m->node().layer()) && m->drawMaterial().transparent())
+      items.push_back({m->sortingOrder, depthOf(m->node()), Kind::Mesh, m});
+  for (const SpriteRenderer* s : scene.sprites)
+    if (cam.seesLayer(s->node().layer())) items.push_back({s->sortingOrder, depthOf(s->node()), Kind::Sprite, s});
+  for (const TextLabel* l : scene.labels)
+    if (cam.seesLayer(l->node().layer()) && !l->text().empty())
+      items.push_back({l->sortingOrder(), depthOf(l->node()), Kind::Label, l});
+  for (const LineRenderer* l : scene.lines)
+    if (cam.seesLayer(l->node().layer()) && l->positionCount() >= 2)
+      items.push_back({l->sortingOrder, depthOf(l->node()), Kind::Line, l});
+  for (const TrailRenderer* t : scene.trails)
+    if (t->isActiveAndEnabled() && cam.seesLayer(t->node().layer()) && !t->points().empty())
+      items.push_back({t->sortingOrder, depthOf(t->node()), Kind::Trail, t});
+  for (const ParticleSystem* p : scene.particles)
+    if (cam.seesLayer(p->node().layer()) && !p->particles().empty())
+      items.push_back({p->sortingOrder, depthOf(p->node()), Kind::Particles, p});
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return a.order != b.order ? a.order < b.order : a.depth > b.depth;
+  });
+
+  double now = Time::time();
+  for (const Item& it : items) {
+    switch (it.kind) {
+      case Kind::Mesh: {
+        auto* m = static_cast<const MeshRenderer*>(it.ptr);
+        setBlend(m->drawMaterial().blend == Material::Blend::Additive ? BlendMode::Additive : BlendMode::Alpha);
+        drawMesh(*m, viewProj);
+        break;
+      }
+      case Kind::Sprite: {
+        auto* s = static_cast<const SpriteRenderer*>(it.ptr);
+        const SceneNode& n = s->node();
+        Vec2 sz = s->drawSize();
+        float x0 = -s->pivot.x * sz.x, x1 = x0 + sz.x, y0 = -s->pivot.y * sz.y, y1 = y0 + sz.y;
+        float u0 = s->flipX ? 1.f : 0.f, u1 = 1.f - u0, v0 = s->flipY ? 1.f : 0.f, v1 = 1.f - v0;
+        appendQuad(quadVerts_, n.transformPoint({x0, y0, 0}), n.transformPoint({x1, y0, 0}),
+                   n.transformPoint({x1, y1, 0}), n.transformPoint({x0, y1, 0}), s->color, u0, v0, u1, v1);
+        flushQuads(viewProj, s->drawTexture(), s->additive ? BlendMode::Additive : BlendMode::Alpha);
+        break;
+      }
+      case Kind::Label: {
+        auto* l = static_cast<const TextLabel*>(it.ptr);
+        float w, h;
+        const Texture* tex = labelTexture(*l, w, h);
+        if (!tex) break;
+        float x0 = l->alignment() == TextStyle::Align::Left    ? 0.f
+                   : l->alignment() == TextStyle::Align::Right ? -w
+                                                               : -w / 2;
+        const SceneNode& n = l->node();
+        appendQuad(quadVerts_, n.transformPoint({x0, -h / 2, 0}), n.transformPoint({x0 + w, -h / 2, 0}),
+                   n.transformPoint({x0 + w, h / 2, 0}), n.transformPoint({x0, h / 2, 0}), Rgba::white());
+        flushQuads(viewProj, tex, BlendMode::Alpha);
+        break;
+      }
+      case Kind::Line: {
+        auto* l = static_cast<const LineRenderer*>(it.ptr);
+        int n = l->positionCount();
+        int count = l->loop ? n + 1 : n;
+        ribbon.clear();
+        for (int i = 0; i < count; ++i) {
+          float f = count > 1 ? float(i) / float(count - 1) : 0.f;
+          ribbon.push_back({l->worldPoint(i % n), l->startWidth + (l->endWidth - l->startWidth) * f,
+                            Rgba::lerp(l->startColor, l->endColor, f), f});
+        }
+        appendRibbon(quadVerts_, ribbon, eye, fwd, cam.orthographic);
+        flushQuads(viewProj, l->texture.get(), l->additive ? BlendMode::Additive : BlendMode::Alpha);
+        break;
+      }
+      case Kind::Trail: {
+        auto* t = static_cast<const TrailRenderer*>(it.ptr);
+        const auto& pts = t->points();
+        float life = t->time > 1e-6f ? t->time : 1e-6f;
+        ribbon.clear();
+        auto add = [&](Vec3 p, double age) {
+          float f = std::clamp(float(age / life), 0.f, 1.f);
+          ribbon.push_back({p, t->startWidth + (t->endWidth - t->startWidth) * f, t->colorGradient.evaluate(f), f});
+        };
+        add(t->node().position(), 0.0);
+        for (size_t i = pts.size(); i-- > 0;) add(pts[i].position, now - pts[i].birth);
+        appendRibbon(quadVerts_, ribbon, eye, fwd, cam.orthographic);
+        flushQuads(viewProj, t->texture.get(), t->additive ? BlendMode::Additive : BlendMode::Alpha);
+        break;
+      }
+      case Kind::Particles: {
+        auto* ps = static_cast<const ParticleSystem*>(it.ptr);
+        const SceneNode& n = ps->node();
+        for (const Particle& p : ps->particles()) {
+          Vec3 c = ps->worldSpace() ? p.position : n.transformPoint(p.position);
+          float h = p.size * 0.5f, rad = p.rotation * 3.14159265f / 180.f;
+          float cs = std::cos(rad), sn = std::sin(rad);
+          Vec3 r = (camRight * cs + camUp * sn) * h, u = (camUp * cs - camRight * sn) * h;
+          appendQuad(quadVerts_, c - r - u, c + r - u, c + r + u, c - r + u, p.color);
+        }
+        std::shared_ptr<const Texture> tex;
+        if (!ps->texture.empty()) tex = TextureStore::global().get(ps->texture);
+        flushQuads(viewProj, tex ? tex.get() : &dot_, ps->additive ? BlendMode::Additive : BlendMode::Alpha);
+        break;
+      }
+    }
+  }
+  setBlend(BlendMode::Opaque);
+}
+
+void Device::drawOverlay(const Viewport& vp) {
+  const Overlay& ov = Overlay::get();
+  if (ov.items().empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, vp.fbo);
+  glViewport(vp.x, vp.y, vp.w, vp.h);
+  glScissor(vp.x, vp.y, vp.w, vp.h);
+  glEnable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  Mat4 mvp = Mat4::ortho(0, 768, 0, 1024, -1, 1);
+  ov.drawOrder(order_);
+  for (size_t i : order_) {
+    const Overlay::Item& it = ov.items()[i];
+    const ScreenRect& r = it.rect;
+    if (it.kind == Overlay::Item::Texture) {
+      appendQuad(quadVerts_, {r.x, r.y, 0}, {r.x + r.w, r.y, 0}, {r.x + r.w, r.y + r.h, 0}, {r.x, r.y + r.h, 0},
+                 it.color);
+      flushQuads(mvp, it.tex, BlendMode::Alpha);
+    } else {
+      float w, h;
+      const Texture* tex = overlayText(it.text, it.fontSize, it.color, r.w, vp.pixelsPerUnit(), w, h);
+      if (!tex) continue;
+      float top = r.y + r.h;
+      appendQuad(quadVerts_, {r.x, top - h, 0}, {r.x + w, top - h, 0}, {r.x + w, top, 0}, {r.x, top, 0},
+                 Rgba::white());
+      flushQuads(mvp, tex, BlendMode::Alpha);
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace vr::gl

@@ -1,0 +1,56 @@
+// Texture uploads: a texture goes to the GPU the first time it is drawn and again only when
+// its revision moved.
+#include "platform/render/gl/gl_device.h"
+
+namespace vr::gl {
+namespace {
+Device* gLive = nullptr;  // the device whose context is current
+uint32_t gLiveContext = 0;
+}  // namespace
+
+void Device::releaseHook(const Texture::Gpu& gpu) {
+  if (gLive && gpu.context == gLiveContext) gLive->releaseLater(gpu);
+}
+
+void Device::releaseLater(const Texture::Gpu& gpu) { doomed_.push_back(gpu.name); }
+
+void Device::upload(Texture::Gpu& gpu, int w, int h, const uint8_t* rgba, bool point, bool repeat) {
+  gLive = this;
+  gLiveContext = context_;
+  if (gpu.context != context_ || !gpu.name) {
+    gpu = {};
+    glGenTextures(1, &gpu.name);
+    gpu.context = context_;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, gpu.name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (gpu.width == w && gpu.height == h) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gpu.width = w;
+    gpu.height = h;
+  }
+  GLint f = point ? GL_NEAREST : GL_LINEAR, wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  ++stats_.textureUploads;
+}
+
+GLuint Device::bind(const Texture* t) {
+  if (!t || t->width() == 0 || t->height() == 0) t = &white_;
+  Texture::Gpu& g = t->gpu;
+  if (g.context != context_ || !g.name || g.revision != t->revision()) {
+    upload(g, t->width(), t->height(), t->image().pixels().data(), t->filter == Texture::Filter::Point, t->repeat);
+    g.revision = t->revision();
+  } else {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.name);
+  }
+  return g.name;
+}
+
+}  // namespace vr::gl

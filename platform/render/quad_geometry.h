@@ -1,0 +1,35 @@
+#pragma once
+// Camera-facing geometry built on the CPU each frame for sprites, text, lines, trails,
+// particles and the overlay: plain triangles of position, uv and colour. uv has v = 0 at the
+// top row of the texture's picture.
+#include <vector>
+
+#include "platform/math/color.h"
+#include "platform/math/vec.h"
+
+namespace vr {
+
+struct QuadVertex {
+  float x, y, z;
+  float u, v;
+  float r, g, b, a;
+};
+
+// Two triangles of the quad bl-br-tr-tl (bottom-left first, anticlockwise as seen), the
+// texture's picture upright on it between u0..u1 (left to right) and v0..v1 (top to bottom).
+void appendQuad(std::vector<QuadVertex>& out, Vec3 bl, Vec3 br, Vec3 tr, Vec3 tl, Rgba c,
+                float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+
+struct RibbonPoint {
+  Vec3 position;
+  float width;
+  Rgba color;
+  float u;  // texture coordinate along the ribbon
+};
+
+// A strip through the points, `width` wide at each, turned to face the viewer: `eye` is the
+// camera's position (perspective) and `viewForward` its view axis (used as is when `ortho`).
+void appendRibbon(std::vector<QuadVertex>& out, const std::vector<RibbonPoint>& points, Vec3 eye, Vec3 viewForward,
+                  bool ortho);
+
+}  // namespace vr

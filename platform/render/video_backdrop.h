@@ -1,0 +1,46 @@
+#pragma once
+// Shows a video player's current frame over the whole view of the camera on the same node,
+// behind that camera's 3D scene (drawn right after the camera clears). The texture is uploaded
+// only when the player's frameSerial() changes.
+#include <cstdint>
+
+#include "platform/render/renderer.h"
+#include "platform/templates/type_registry.h"
+
+namespace vr {
+
+class VideoPlayer;
+
+enum class VideoFit { Cover, Stretch, Contain };
+
+template <>
+struct EnumNames<VideoFit> {
+  static constexpr std::pair<const char*, int> names[] = {{"Cover", 0}, {"Stretch", 1}, {"Contain", 2}};
+};
+
+class VideoBackdrop : public Component {
+  VR_TYPE(VideoBackdrop, Component)
+
+ public:
+  static void declare(TypeBuilder<VideoBackdrop>& t);
+
+  // Cover fills the view and crops the picture's excess; Contain shows all of it with bars
+  // of the camera's clear colour; Stretch ignores the picture's aspect.
+  VideoFit fit = VideoFit::Cover;
+
+  // The player to show, or null for none. The player must outlive this backdrop or be unset
+  // (setPlayer(nullptr)) before it is destroyed.
+  void setPlayer(const VideoPlayer* player) { player_ = player; }
+  const VideoPlayer* player() const { return player_; }
+  // The backdrop on the camera `cameraNode`, made there if it has none.
+  static VideoBackdrop& on(SceneNode& cameraNode);
+
+  // The renderer's texture of the frames (opaque to everyone else).
+  Texture frame;
+  uint64_t uploadedSerial = 0;  // frameSerial() of the frame in `frame`
+
+ private:
+  const VideoPlayer* player_ = nullptr;
+};
+
+}  // namespace vr

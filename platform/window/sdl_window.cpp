@@ -1,0 +1,87 @@
+#include "platform/window/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/log.h"
+#include "platform/camera/virtual_screen.h"
+
+namespace vr {
+namespace {
+// The largest portrait window of the screen's aspect on the desktop, at most full size.
+void defaultSize(int& w, int& h) {
+  SDL_Rect r{0, 0, VirtualScreen::kWidth, VirtualScreen::kHeight};
+  if (SDL_GetDisplayUsableBounds(0, &r) != 0) SDL_GetDisplayBounds(0, &r);
+  double s = std::min({1.0, 0.9 * r.h / VirtualScreen::kHeight, 0.9 * r.w / VirtualScreen::kWidth});
+  if (s <= 0) s = 1.0;
+  w = std::max(1, int(std::lround(VirtualScreen::kWidth * s)));
+  h = std::max(1, int(std::lround(VirtualScreen::kHeight * s)));
+}
+}  // namespace
+
+std::shared_ptr<SdlWindow> SdlWindow::open(const WindowOptions& o, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no video: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+  int w = o.width, h = o.height;
+  if (w <= 0 || h <= 0) defaultSize(w, h);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  std::shared_ptr<SdlWindow> win(new SdlWindow());
+  win->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!win->window_) {
+    error = std::string("window not created: ") + SDL_GetError();
+    return nullptr;
+  }
+  win->context_ = SDL_GL_CreateContext(win->window_);
+  if (!win->context_) {
+    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(win->window_, win->context_);
+  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  SDL_SetWindowMinimumSize(win->window_, 96, 128);
+  return win;
+}
+
+SdlWindow::~SdlWindow() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+void SdlWindow::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+Letterbox SdlWindow::letterbox() const {
+  int w, h;
+  windowSize(w, h);
+  return Letterbox::fit(w, h);
+}
+
+Letterbox SdlWindow::drawableLetterbox() const {
+  int w, h;
+  drawableSize(w, h);
+  return Letterbox::fit(w, h);
+}
+
+void SdlWindow::setFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    logLine(std::string("WARNING: fullscreen switch failed: ") + SDL_GetError());
+}
+
+bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace vr
