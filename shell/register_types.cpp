@@ -1,0 +1,17 @@
+#include "shell/register_types.h"
+
+#include "platform/templates/type_registry.h"
+#include "shell/notification_center.h"
+#include "shell/playfield.h"
+#include "shell/scene_markers.h"
+#include "shell/screen_fader.h"
+
+void registerShellTypes() {
+  auto& r = vr::TypeRegistry::global();
+  r.add<clNotificationCenter>();
+  r.add<clPlayfield>();
+  r.add<clDEBUG_DisableOnAwake>();
+  r.add<clMetadata>();
+  r.add<clStoreAtlasContainer>();
+  r.add<clScreenFader>();
+}
