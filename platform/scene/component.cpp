@@ -15,7 +15,9 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  syncLive();
+  // Before onCreate only the flag changes: creation belongs to attach, awaken or activation
+  // (a template clone sets this before its fields are written).
+  if (awake_) syncLive();
 }
 
 // Reports a change of "active and enabled" to the component, once it is awake.

@@ -1,12 +1,18 @@
 #include "platform/scene/name_id.h"
 
 #include <deque>
+#include <functional>
 #include <unordered_map>
 
 namespace vr {
 namespace {
+// Looked up by string_view without building a std::string: dispatch by name never allocates.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 struct Table {
-  std::unordered_map<std::string, uint32_t> ids;
+  std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> ids;
   std::deque<std::string> names{std::string()};  // deque: references stay valid
 };
 Table& table() {
@@ -18,7 +24,7 @@ Table& table() {
 NameId::NameId(std::string_view name) {
   if (name.empty()) return;
   Table& t = table();
-  auto it = t.ids.find(std::string(name));
+  auto it = t.ids.find(name);
   if (it != t.ids.end()) {
     id_ = it->second;
     return;
@@ -31,7 +37,7 @@ NameId::NameId(std::string_view name) {
 NameId NameId::find(std::string_view name) {
   NameId n;
   Table& t = table();
-  auto it = t.ids.find(std::string(name));
+  auto it = t.ids.find(name);
   if (it != t.ids.end()) n.id_ = it->second;
   return n;
 }

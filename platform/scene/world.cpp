@@ -197,8 +197,9 @@ int World::callHandlers(SceneNode& node, NameId name, const HandlerArg& arg) {
   if (name.empty()) return 0;
   NodeRef self = node.ref();
   int called = 0;
-  // Index loop and a handle check: a handler may add components or destroy the node.
-  for (size_t i = 0; self.get() && i < node.components_.size(); ++i) {
+  // Index loop and a handle check: a handler may add components or destroy the node. A node
+  // destroyed earlier in the frame lives to its end but takes no more messages.
+  for (size_t i = 0; self.get() && !node.destroying_ && i < node.components_.size(); ++i) {
     Component* c = node.components_[i].get();
     if (c->destroying_) continue;
     const HandlerInfo* h = c->typeInfo().findHandler(name);

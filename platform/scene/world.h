@@ -46,7 +46,8 @@ class World {
   size_t nodeCount() const { return liveNodes_; }
 
   // Calls the handler named `name` on every component of `node` that has one; components
-  // without it are skipped silently. Returns how many handlers ran.
+  // without it are skipped silently, and so is a node (or component) destroyed earlier in the
+  // frame. Returns how many handlers ran.
   int callHandlers(SceneNode& node, NameId name, const HandlerArg& arg = {});
   int callHandlers(SceneNode& node, std::string_view name, const HandlerArg& arg = {}) {
     return callHandlers(node, NameId(name), arg);

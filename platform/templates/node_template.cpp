@@ -393,6 +393,11 @@ std::shared_ptr<const TemplateData> TemplateStore::load(std::string_view path, s
 std::vector<std::string> TemplateStore::listFiles(std::string_view folder,
                                                   const std::vector<std::string>& extensions) const {
   std::vector<std::string> out;
+  // An absolute folder would replace the root, ".." would climb out of it.
+  if (folder.find("..") != std::string_view::npos || (!folder.empty() && folder.front() == '/')) {
+    logLine("ERROR: '" + std::string(folder) + "' is not a resource folder");
+    return out;
+  }
   std::error_code ec;
   fs::path dir = fs::path(root_) / std::string(folder);
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {

@@ -79,6 +79,8 @@ struct Codec<NodeTemplate> {
     const Value* p = v.isObject() ? v.find("template") : nullptr;
     if (!p || !p->isString() || v.members().size() != 1)
       return ctx.fail("expected {\"template\": \"path\"} or null"), false;
+    if (p->asString().find("..") != std::string::npos)
+      return ctx.fail("template path '" + p->asString() + "' is not a resource path"), false;
     if (!ctx.templateExists(p->asString()))
       return ctx.fail("template '" + p->asString() + "' does not exist"), false;
     out = p->asString();

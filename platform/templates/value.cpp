@@ -8,11 +8,11 @@ template <class J>
 Value convert(const J& j) {
   switch (j.type()) {
     case nlohmann::json::value_t::boolean: return Value::boolean(j.template get<bool>());
-    case nlohmann::json::value_t::number_integer: return Value::number(double(j.template get<int64_t>()), true);
+    case nlohmann::json::value_t::number_integer: return Value::integer(j.template get<int64_t>());
     case nlohmann::json::value_t::number_unsigned: {
       uint64_t u = j.template get<uint64_t>();
       if (u > uint64_t(INT64_MAX)) return Value::number(double(u), false);
-      return Value::number(double(u), true);
+      return Value::integer(int64_t(u));
     }
     case nlohmann::json::value_t::number_float: return Value::number(j.template get<double>(), false);
     case nlohmann::json::value_t::string: return Value::string(j.template get<std::string>());
@@ -45,6 +45,14 @@ Value Value::number(double d, bool isInteger) {
   v.n_ = d;
   v.integer_ = isInteger;
   v.i_ = isInteger ? int64_t(d) : 0;
+  return v;
+}
+Value Value::integer(int64_t i) {
+  Value v;
+  v.kind_ = Kind::Number;
+  v.n_ = double(i);
+  v.integer_ = true;
+  v.i_ = i;
   return v;
 }
 Value Value::string(std::string s) {

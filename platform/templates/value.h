@@ -15,6 +15,8 @@ class Value {
   Value() = default;
   static Value boolean(bool b);
   static Value number(double d, bool isInteger);
+  // An integer kept exactly (a double holds only 53 bits).
+  static Value integer(int64_t i);
   static Value string(std::string s);
   static Value array(std::vector<Value> items);
   static Value object(std::vector<std::pair<std::string, Value>> members);
