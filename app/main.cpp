@@ -18,7 +18,10 @@
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/loop/engine.h"
+#include "platform/render/screenshot.h"
 #include "platform/scene/layers.h"
+#include "platform/window/windowed.h"
+#include "shell/register_types.h"
 
 namespace {
 
@@ -50,7 +53,12 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
+  // Screenshot pairs are taken out first; the rest is the ordinary command line.
+  std::vector<std::string> raw(argv + 1, argv + argc);
+  std::vector<vr::ScheduledShot> shots;
+  std::string shotError;
+  if (!vr::parseScreenshotArgs(raw, shots, shotError)) return usageError(shotError);
+  std::vector<std::string_view> args(raw.begin(), raw.end());
   vr::ParsedCommandLine parsed = vr::parseCommandLine(args);
   if (!parsed.ok()) return usageError(parsed.error);
   const vr::CommandLine& o = parsed.options;
@@ -90,10 +98,9 @@ int main(int argc, char** argv) {
   config.fixedDt = o.dt;
   config.contentDir = content;
   vr::Engine engine(config);
-  if (!o.headless) {
-    // The windowed backend plugs in here once it exists; until then the loop runs headless.
-    vr::logLine("velocrun: no window backend in this build yet; running headless");
-  }
+  // A window that cannot open leaves the engine headless (one ERROR line says why).
+  if (!o.headless) vr::installWindowedRendering(engine);
+  vr::scheduleScreenshots(engine, shots);
   engine.addSystem(std::make_unique<QuitOnSignal>(engine));
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
@@ -104,10 +111,14 @@ int main(int argc, char** argv) {
     input->addSource(std::make_unique<vr::ScriptedInput>(std::move(script)));
   }
 
+  registerShellTypes();
   vr::loadStartScene("Scenes/Start");
 
   auto t0 = std::chrono::steady_clock::now();
-  engine.run(o.frames);
+  // With screenshots asked for and no frame count, stop after the last one.
+  int64_t frames = o.frames;
+  if (frames < 0 && !shots.empty()) frames = vr::lastScreenshotFrame(shots) + 1;
+  engine.run(frames);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
   if (o.summary) {
