@@ -27,5 +27,10 @@ asan-test:
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done
 
+# Contact sheets and short clips of every stage video, written to $(BUILD)/review/.
+.PHONY: stages-review
+stages-review: build
+	@cmake --build $(BUILD) --target stages-review
+
 clean:
 	rm -rf build build-asan
