@@ -38,6 +38,8 @@ std::string usageText() {
          "  --platform NAME       desktop, android, ios or editor (default desktop)\n"
          "  --summary             print one JSON line of run figures on exit\n"
          "  --input SCRIPT.json   replay a scripted input file\n"
+         "  --screenshot FILE --at-frame N   write a PNG of frame N (pairs may repeat)\n"
+         "  --screenshot-scale K  capture at K times the resolution (1 to 8)\n"
          "  -h, --help            show this text\n"
          "Without --frames the game runs until it quits, its window closes, the input script\n"
          "quits or the process gets SIGINT/SIGTERM.\n";
