@@ -54,7 +54,12 @@ Prepared prepare(const std::string& descPath, const BuildOptions& o) {
 std::string inputsDigest(const std::string& descPath, const BuildOptions& o) {
   Digest g;
   g.addFile(descPath, "description");
-  g.addFile(startScenePath(o), "start scene");
+  // Only the lens matters: other edits to the start scene must not re-render the drives.
+  const Lens lens = loadLens(startScenePath(o));
+  char lensText[96];
+  std::snprintf(lensText, sizeof(lensText), "lens fov%.6g near%.6g far%.6g", lens.fieldOfView, lens.nearPlane,
+                lens.farPlane);
+  g.add(lensText);
   for (const auto& f : builderSources(o.sourceDir)) g.addFile(o.sourceDir + "/" + f, f);
   char settings[160];
   std::snprintf(settings, sizeof(settings), "%dx%d ss%d crf%d %s", o.width, o.height, o.supersample, o.crf,
