@@ -1,0 +1,24 @@
+#pragma once
+// The byte layout of profiles.dat: 102 bytes, little-endian, fields back to back, booleans as
+// one byte (1/0, any non-zero reads as true), no checksum. pNewBest and pRate.pActive are
+// not stored. Pure functions: no file access, safe on any input.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "progress/profile_defs.h"
+
+struct clProfileFile {
+  static constexpr size_t cFILE_SIZE = 102;
+  // Offset of the idle block: files of the earlier layout end here.
+  static constexpr size_t cIDLE_BLOCK_OFFSET = 74;
+
+  // The record in file order.
+  static std::vector<uint8_t> mEncode(const clProfileManagerDefs::clData& aData);
+  // Reads fields in file order straight into `aData`, stopping at the first failure (the
+  // data ends early, or the session time is not a valid tick count): fields read before it
+  // keep the file's values, the rest keep what `aData` held. False with the reason in `aError`.
+  // Bytes after the last field are ignored.
+  static bool mDecode(std::span<const uint8_t> aBytes, clProfileManagerDefs::clData& aData, std::string& aError);
+};

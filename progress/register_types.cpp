@@ -1,0 +1,6 @@
+#include "progress/register_types.h"
+
+#include "platform/templates/type_registry.h"
+#include "progress/profile_manager.h"
+
+void registerProgressTypes() { vr::TypeRegistry::global().add<clProfileManager>(); }

@@ -1,0 +1,20 @@
+#include "services/register_types.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/templates/type_registry.h"
+#include "services/ad_manager.h"
+#include "services/ads_cover.h"
+#include "services/android_tools.h"
+#include "services/privacy_policy.h"
+#include "services/sound_manager.h"
+#include "shell/game_data.h"
+
+void registerServiceTypes() {
+  vr::registerAudioTypes();
+  auto& r = vr::TypeRegistry::global();
+  r.add<clSoundManager>();
+  r.add<clAdManager>();
+  r.add<clAdsCover>();
+  r.add<clPrivacyPolicy>();
+  clGameData::pDeviceLocaleSource = &clAndroidTools::mDeviceLocale;
+}

@@ -1,0 +1,244 @@
+// The profile store and profiles.dat: the byte layout, loading whole and partial files,
+// keeping an unreadable file aside, failed saves, and the accessors whose rules are easy to get wrong.
+#include <sys/stat.h>
+
+#include "platform/base/byte_io.h"
+#include "profile_fixture.h"
+#include "progress/profile_file.h"
+
+namespace {
+
+// The bytes of a new profile, written out field by field as documented.
+std::vector<uint8_t> newProfileBytes(int64_t ticks) {
+  std::vector<uint8_t> b = {1, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  b.insert(b.end(), 20, 0);  // previous, current, best, level, boss level
+  b.insert(b.end(), 8, 0);   // money
+  b.insert(b.end(), 4, 0);   // index
+  b.push_back(1);            // product 0
+  b.insert(b.end(), 24, 0);  // products 1 to 24
+  b.push_back(0);            // no ads
+  b.push_back(1);            // rating enabled
+  b.push_back(0);            // review
+  b.insert(b.end(), 4, 0);   // count
+  b.insert(b.end(), 20, 0);  // idle levels
+  for (int i = 0; i < 8; ++i) b.push_back(uint8_t(uint64_t(ticks) >> (8 * i)));
+  return b;
+}
+
+// A full profile whose every field differs from the defaults.
+clProfileManagerDefs::clData sampleRecord() {
+  clProfileManagerDefs::clData d;
+  d.pVersion = 7;
+  d.pTutorial = false;
+  d.pPrefs = {3, false};
+  d.pScore.pPrevious = 11;
+  d.pScore.pCurrent = 12;
+  d.pScore.pBest = 13;
+  d.pScore.pLevel = 14;
+  d.pScore.pBossLevel = 15;
+  d.pShop.pTokens = 5'000'000'000;
+  d.pShop.pIndex = 4;
+  d.pShop.pProduct.fill(false);
+  d.pShop.pProduct[2] = d.pShop.pProduct[24] = true;
+  d.pStore.pNoAds = true;
+  d.pRate = {false, true, true, 9};
+  d.pIdleData = {21, 22, 23, 24, 25, 638000000000000000};
+  return d;
+}
+
+TEST_F(ProfileTest, FirstStartWritesTheDefaultFile) {
+  ASSERT_NE(createStore(), nullptr);
+  EXPECT_FALSE(store->dataExists());
+  EXPECT_EQ(fileBytes(path()), newProfileBytes(cNOW));
+  EXPECT_TRUE(store->mGetTutorial());
+  EXPECT_EQ(store->mGetLevel(), 0);
+  EXPECT_EQ(clProfileFile::mEncode(clProfileManagerDefs::clData()).size(), clProfileFile::cFILE_SIZE);
+}
+
+TEST_F(ProfileTest, SavedRecordLoadsBackWhole) {
+  writeFile(path(), clProfileFile::mEncode(sampleRecord()));
+  ASSERT_NE(createStore(), nullptr);
+  EXPECT_TRUE(store->dataExists());
+  EXPECT_EQ(clProfileFile::mEncode(store->data()), clProfileFile::mEncode(sampleRecord()));
+  // Not stored: these keep their defaults after a load.
+  EXPECT_TRUE(store->data().pRate.pActive);
+  EXPECT_FALSE(store->data().pScore.pNewBest);
+  EXPECT_EQ(store->mGetIdleData().lastSession, 638000000000000000);
+}
+
+TEST_F(ProfileTest, NonZeroBooleanReadsTrueAndIsWrittenBackAsOne) {
+  std::vector<uint8_t> b = newProfileBytes(cNOW);
+  b[4] = 0;     // tutorial off
+  b[67] = 7;    // no ads: any non-zero byte
+  b[42 + 5] = 0xFF;
+  writeFile(path(), b);
+  ASSERT_NE(createStore(), nullptr);
+  EXPECT_TRUE(store->mGetNoAds());
+  EXPECT_TRUE(store->mGetShopPurchaseState(5));
+  ASSERT_TRUE(store->mSaveData());
+  std::vector<uint8_t> saved = fileBytes(path());
+  EXPECT_EQ(saved[67], 1);
+  EXPECT_EQ(saved[47], 1);
+  EXPECT_EQ(saved[4], 0);
+}
+
+// Files that stop a load part-way: the fields read keep the file's values, the rest keep the
+// defaults, one line is logged and the file is kept aside untouched before the next save.
+TEST_F(ProfileTest, PartialFilesLoadTheirLeadingFieldsAndAreKeptAside) {
+  const std::vector<uint8_t> full = clProfileFile::mEncode(sampleRecord());
+  auto withTicks = [&](int64_t t) {
+    std::vector<uint8_t> b = full;
+    for (int i = 0; i < 8; ++i) b[94 + i] = uint8_t(uint64_t(t) >> (8 * i));
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool moneyFromFile;  // the file reached the money field
+    bool idleFromFile;   // the five idle levels came from the file
+  };
+  const Case cases[] = {
+      {"earlier layout, cut after byte 74", std::vector<uint8_t>(full.begin(), full.begin() + 74), true, false},
+      {"cut inside the money", std::vector<uint8_t>(full.begin(), full.begin() + 33), false, false},
+      {"empty file", {}, false, false},
+      {"session time past year 9999", withTicks(vr::Clock::kMaxTicks + 1), true, true},
+      {"negative session time", withTicks(-1), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path() + ".bad");
+    writeFile(path(), c.bytes);
+    vr::LogCapture log;
+    ASSERT_NE(restart(), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count("clProfiles::mLoadData -> Exception: "), 1);
+    const auto& d = store->data();
+    EXPECT_EQ(d.pShop.pTokens, c.moneyFromFile ? 5'000'000'000 : 0);
+    if (c.moneyFromFile) {
+      EXPECT_TRUE(d.pStore.pNoAds);
+      EXPECT_FALSE(d.pRate.pEnabled);
+      EXPECT_EQ(d.pRate.pCount, 9);
+    }
+    EXPECT_EQ(d.pIdleData.strengthLevel, c.idleFromFile ? 21 : 0);
+    EXPECT_EQ(d.pIdleData.targetLevel, c.idleFromFile ? 25 : 0);
+    EXPECT_EQ(d.pIdleData.lastSession, cNOW);  // never an invalid time
+    EXPECT_EQ(fileBytes(path()), c.bytes);      // the load never writes
+    EXPECT_EQ(fileBytes(path() + ".bad"), c.bytes);
+    ASSERT_TRUE(store->mSaveData());
+    EXPECT_EQ(fileBytes(path()).size(), clProfileFile::cFILE_SIZE);
+    EXPECT_EQ(fileBytes(path() + ".bad"), c.bytes);
+  }
+}
+
+TEST_F(ProfileTest, AGoodLoadKeepsNothingAside) {
+  writeFile(path(), clProfileFile::mEncode(sampleRecord()));
+  vr::LogCapture log;
+  ASSERT_NE(createStore(), nullptr);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_FALSE(vr::Files::exists(path() + ".bad"));
+}
+
+TEST_F(ProfileTest, FailedSaveLogsAndLeavesTheOldFile) {
+  ASSERT_NE(createStore(), nullptr);
+  const std::vector<uint8_t> before = fileBytes(path());
+  // Something else holds the name of the temp file: the save cannot even begin.
+  ASSERT_EQ(mkdir(vr::Files::tempPathFor(path()).c_str(), 0755), 0);
+  store->mAddShopTokens(99);
+  vr::LogCapture log;
+  EXPECT_FALSE(store->mSaveData());
+  EXPECT_EQ(log.count("clProfiles::mSaveData -> Exception: "), 1);
+  EXPECT_EQ(fileBytes(path()), before);
+  EXPECT_EQ(store->mGetShopTokens(), 99);  // the record in memory is kept
+}
+
+TEST_F(ProfileTest, LeftoverTempFilesAreRemovedAtStart) {
+  writeFile(path() + ".tmp4242", {1, 2, 3});
+  writeFile(path() + ".tmpx", {1});  // not one of ours
+  ASSERT_NE(createStore(), nullptr);
+  EXPECT_FALSE(vr::Files::exists(path() + ".tmp4242"));
+  EXPECT_TRUE(vr::Files::exists(path() + ".tmpx"));
+}
+
+TEST_F(ProfileTest, MoneyAndScoreArithmetic) {
+  ASSERT_NE(createStore(), nullptr);
+  store->mSetShopTokens(300);
+  store->mDecShopTokens(500);
+  EXPECT_EQ(store->mGetShopTokens(), 0);
+  store->mAddShopTokens(250);
+  store->mDecShopTokens(100);
+  EXPECT_EQ(store->mGetShopTokens(), 150);
+  store->mSetScore(40);
+  store->mSetScore(25);
+  int32_t prev = -1, cur = -1, best = -1;
+  bool newBest = true;
+  store->mGetScore(prev, cur, best, newBest);
+  EXPECT_EQ(cur, 25);
+  EXPECT_EQ(best, 65);
+  EXPECT_EQ(prev, 0);
+  EXPECT_FALSE(newBest);
+}
+
+TEST_F(ProfileTest, ProductQueriesSkipTheSocialProduct) {
+  ASSERT_NE(createStore(), nullptr);
+  clProfileManager::stShop shop = store->mGetShopData();
+  shop.pProduct.fill(true);
+  for (bool socialOwned : {false, true}) {
+    shop.pProduct[1] = socialOwned;
+    store->mSetShopData(shop);
+    vr::LogCapture log;
+    EXPECT_FALSE(store->mGetProductsAvailableForPurchase());
+    EXPECT_EQ(store->mGetRandomProductForPurchase(), 0);
+    EXPECT_EQ(log.count("ERROR: There are no more products available for unlock!"), 1);
+  }
+  shop.pProduct[17] = false;
+  store->mSetShopData(shop);
+  EXPECT_TRUE(store->mGetProductsAvailableForPurchase());
+  EXPECT_EQ(store->mGetRandomProductForPurchase(), 17);
+  EXPECT_FALSE(store->mGetShopPurchaseState(25));  // outside the list: refused, not read
+}
+
+TEST_F(ProfileTest, RatingPromptFiresOncePerRunAndStopsAfterTwenty) {
+  ASSERT_NE(createStore(), nullptr);
+  auto countInFile = [&] {
+    std::vector<uint8_t> b = fileBytes(path());
+    vr::ByteReader r(std::span<const uint8_t>(b).subspan(70, 4));
+    int32_t n = -1;
+    r.i32(n);
+    return n;
+  };
+  for (int poll = 1; poll <= 9; ++poll) EXPECT_FALSE(store->mGetRate()) << poll;
+  EXPECT_TRUE(store->mGetRate());  // the 10th
+  EXPECT_EQ(countInFile(), 10);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(store->mGetRate());  // inactive for this run
+  EXPECT_EQ(countInFile(), 10);
+  ASSERT_NE(restart(), nullptr);
+  EXPECT_TRUE(store->data().pRate.pActive);
+  for (int poll = 11; poll <= 19; ++poll) EXPECT_FALSE(store->mGetRate()) << poll;
+  EXPECT_TRUE(store->mGetRate());  // the 20th
+  ASSERT_NE(restart(), nullptr);
+  EXPECT_FALSE(store->mGetRate());  // the 21st switches it off for good
+  EXPECT_EQ(countInFile(), 21);
+  EXPECT_FALSE(store->mGetRateEnabled());
+  ASSERT_NE(restart(), nullptr);
+  EXPECT_FALSE(store->mGetRateEnabled());
+  EXPECT_FALSE(store->mGetRate());
+  EXPECT_EQ(countInFile(), 21);
+}
+
+TEST_F(ProfileTest, RatingAnswers) {
+  struct Case {
+    int32_t action;
+    bool enabled, review;
+  };
+  for (const Case& c : {Case{2, false, false}, Case{1, false, true}, Case{0, true, false}, Case{7, true, false}}) {
+    SCOPED_TRACE(c.action);
+    std::filesystem::remove(path());
+    ASSERT_NE(restart(), nullptr);
+    store->mSetRate(c.action);
+    ASSERT_NE(restart(), nullptr);  // saved in every case
+    EXPECT_EQ(store->mGetRateEnabled(), c.enabled);
+    EXPECT_EQ(store->mGetRateReview(), c.review);
+  }
+}
+
+}  // namespace
