@@ -21,6 +21,9 @@
 #include "platform/render/screenshot.h"
 #include "platform/scene/layers.h"
 #include "platform/window/windowed.h"
+#include "progress/register_types.h"
+#include "services/register_types.h"
+#include "shell/fatal_stop.h"
 #include "shell/register_types.h"
 
 namespace {
@@ -112,6 +115,8 @@ int main(int argc, char** argv) {
   }
 
   registerShellTypes();
+  registerProgressTypes();
+  registerServiceTypes();
   vr::loadStartScene("Scenes/Start");
 
   auto t0 = std::chrono::steady_clock::now();
@@ -134,5 +139,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   vr::logLine("velocrun: stopped after " + std::to_string(vr::Time::frameCount()) + " frames");
-  return 0;
+  // 3: the game stopped itself on a missing or broken part of the installation (logged).
+  return clFatalStop::mStopped() ? 3 : 0;
 }

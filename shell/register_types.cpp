@@ -1,10 +1,13 @@
 #include "shell/register_types.h"
 
 #include "platform/templates/type_registry.h"
+#include "shell/game_manager.h"
+#include "shell/loader.h"
 #include "shell/notification_center.h"
 #include "shell/playfield.h"
 #include "shell/scene_markers.h"
 #include "shell/screen_fader.h"
+#include "shell/splash_loader.h"
 
 void registerShellTypes() {
   auto& r = vr::TypeRegistry::global();
@@ -14,4 +17,8 @@ void registerShellTypes() {
   r.add<clMetadata>();
   r.add<clStoreAtlasContainer>();
   r.add<clScreenFader>();
+  r.add<clLoader>();
+  r.add<clSplashLoader>();
+  r.add<clSplashScreen>();
+  r.add<clGameManager>();
 }

@@ -1,0 +1,99 @@
+#pragma once
+// The real start scene and manager templates on the headless engine, from an empty save
+// folder. The content folder is a temporary copy made of links to the game's content, so a
+// test can leave out the race engine or put the flow's stand-ins (tests/fixtures/flow) in.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../flow/flow_doubles.h"
+#include "app/start_scene.h"
+#include "platform/base/files.h"
+#include "platform/base/log.h"
+#include "platform/device/ad_provider.h"
+#include "platform/device/device_events.h"
+#include "platform/loop/engine.h"
+#include "progress/register_types.h"
+#include "services/register_types.h"
+#include "services/service_settings.h"
+#include "shell/fatal_stop.h"
+#include "shell/game_data.h"
+#include "shell/game_refs.h"
+#include "shell/loader.h"
+#include "shell/register_types.h"
+
+namespace fs = std::filesystem;
+
+class BootTest : public ::testing::Test {
+ protected:
+  enum class Race { Missing, StandIn };
+
+  void SetUp() override {
+    registerShellTypes();
+    registerProgressTypes();
+    registerServiceTypes();
+    registerFlowDoubles();
+    clGameRefs::mClear();
+    clGameData::mRestoreDefaults();
+    clFatalStop::mClear();
+    clServiceSettings::mReset();
+    vr::ads::AdProvider::reset();
+    vr::DeviceEvents::clear();
+    vr::logcfg::setStderr(false);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "save");
+    vr::Files::setSaveFolder((dir / "save").string());
+  }
+  void TearDown() override {
+    engine.reset();
+    clGameRefs::mClear();
+    clGameData::mRestoreDefaults();
+    clFatalStop::mClear();
+    vr::ads::AdProvider::reset();
+    vr::DeviceEvents::clear();
+    vr::logcfg::setStderr(true);
+    fs::remove_all(dir);
+  }
+
+  // Builds the content folder, starts the engine on it and loads the start scene.
+  void start(Race race) {
+    const fs::path content = dir / "content";
+    fs::create_directories(content);
+    for (const auto& e : fs::directory_iterator(VR_CONTENT_DIR)) {
+      const std::string name = e.path().filename().string();
+      if (name == "Game" || name == "Menus") continue;
+      fs::create_directory_symlink(e.path(), content / name);
+    }
+    if (race == Race::StandIn)
+      for (const char* name : {"Game", "Menus"})
+        fs::create_directory_symlink(fs::path(VR_TEST_FIXTURES) / "flow" / name, content / name);
+    vr::EngineConfig cfg;
+    cfg.contentDir = content.string();
+    engine = std::make_unique<vr::Engine>(cfg);
+    ASSERT_TRUE(vr::loadStartScene("Scenes/Start"));
+    loaderNode = world().findByPath("/Loader");
+    ASSERT_TRUE(loaderNode);
+    loader = loaderNode->getComponent<clLoader>();
+    ASSERT_NE(loader, nullptr);
+  }
+  vr::World& world() { return engine->world(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine->step();
+  }
+  // Runs frames until the loader's node is gone; how many ran, or -1 within `limit`.
+  int framesUntilHandover(int limit = 600) {
+    for (int i = 1; i <= limit; ++i) {
+      engine->step();
+      if (!loaderNode) return i;
+    }
+    return -1;
+  }
+
+  fs::path dir = fs::temp_directory_path() / ("vr_boot_" + std::to_string(::getpid()));
+  std::unique_ptr<vr::Engine> engine;
+  vr::NodeRef loaderNode;
+  clLoader* loader = nullptr;
+};
