@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/base/log.h"
@@ -19,6 +22,21 @@ void SDLCALL feedMixer(void* udata, Uint8* stream, int len) {
   static_cast<Mixer*>(udata)->mix(reinterpret_cast<int16_t*>(stream), len / 4);  // 4 bytes per stereo frame
 }
 
+// True when nothing could play sound here: no driver asked for, no sound card and no sound
+// server socket. Trying ALSA then only floods stderr with its own error lines.
+bool nothingToPlayOn() {
+  if (std::getenv("SDL_AUDIODRIVER") || SDL_GetHint(SDL_HINT_AUDIODRIVER)) return false;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return false;
+  if (std::getenv("PULSE_SERVER")) return false;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
+    const std::string dir(run);
+    if (std::filesystem::exists(dir + "/pulse/native", ec) || std::filesystem::exists(dir + "/pipewire-0", ec))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 AudioDevice::AudioDevice(AudioDeviceConfig config) {
@@ -31,7 +49,14 @@ AudioDevice::AudioDevice(AudioDeviceConfig config) {
     return;
   }
   std::string error;
-  if (!openWithCurrentDriver(config, error)) {
+  const bool noOutput = nothingToPlayOn();
+  if (noOutput) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  const bool opened = openWithCurrentDriver(config, error);
+  if (noOutput) {
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (opened) logLine("WARNING: AudioDevice: no sound card or sound server found; using the silent dummy driver");
+  }
+  if (!opened) {
     const char* current = SDL_GetCurrentAudioDriver();
     const bool wasDummy = current && SDL_strcmp(current, "dummy") == 0;
     std::string dummyError;
