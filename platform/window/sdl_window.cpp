@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/base/log.h"
 #include "platform/camera/virtual_screen.h"
@@ -19,9 +20,23 @@ void defaultSize(int& w, int& h) {
   w = std::max(1, int(std::lround(VirtualScreen::kWidth * s)));
   h = std::max(1, int(std::lround(VirtualScreen::kHeight * s)));
 }
+
+bool unset(const char* name) {
+  const char* v = std::getenv(name);
+  return !v || !*v;
+}
+
+// Without any display and no driver chosen by the user, SDL would find no video device;
+// its offscreen driver (EGL pbuffers) still gives a GL context to draw and capture with.
+void chooseVideoDriver() {
+  if (!unset("SDL_VIDEODRIVER") || !unset("DISPLAY") || !unset("WAYLAND_DISPLAY")) return;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  logLine("no display: using SDL's offscreen video driver");
+}
 }  // namespace
 
 std::shared_ptr<SdlWindow> SdlWindow::open(const WindowOptions& o, std::string& error) {
+  chooseVideoDriver();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no video: ") + SDL_GetError();
     return nullptr;

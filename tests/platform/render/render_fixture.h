@@ -24,13 +24,18 @@ class WindowedRenderTest : public ::testing::Test {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display: `make test` runs this under Xvfb";
+    ASSERT_TRUE(installWindowedRendering(engine, windowOptions()));
+    rs = engine.system<RenderSystem>();
+    ASSERT_NE(rs, nullptr);
+  }
+
+  // The window the test draws into; called once from SetUp.
+  virtual WindowOptions windowOptions() const {
     WindowOptions o;
     o.width = 300;  // not the screen's aspect: the letterbox is exercised too
     o.height = 500;
     o.capFrameRate = false;
-    ASSERT_TRUE(installWindowedRendering(engine, o));
-    rs = engine.system<RenderSystem>();
-    ASSERT_NE(rs, nullptr);
+    return o;
   }
 
   // A perspective camera at the origin looking along +z that clears to `clear`.
