@@ -13,6 +13,7 @@
 #include "app/run_summary.h"
 #include "app/start_scene.h"
 #include "platform/base/files.h"
+#include "platform/base/leak_suppressions.h"
 #include "platform/base/log.h"
 #include "platform/base/platform_id.h"
 #include "platform/input/input_system.h"
