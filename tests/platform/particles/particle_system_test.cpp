@@ -104,6 +104,7 @@ struct EmissionCase {
   Configure configure;
   std::vector<std::pair<float, size_t>> counts;  // (seconds, live particles) checkpoints
 };
+void PrintTo(const EmissionCase& c, std::ostream* os) { *os << c.name; }
 
 class EmissionTest : public ParticleTest, public ::testing::WithParamInterface<EmissionCase> {};
 

@@ -166,6 +166,7 @@ struct TextCase {
   const char* name;
   const char* text;
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class LabelPictureTest : public PictureTest, public ::testing::WithParamInterface<TextCase> {
  protected:

@@ -18,6 +18,7 @@ struct BadCase {
   const char* expected;  // the rest of the message, after "<file>: "
   const char* detail = "";  // also somewhere in the message
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.path; }
 
 // Each message as the store writes it, after the file.
 const BadCase kBadCases[] = {

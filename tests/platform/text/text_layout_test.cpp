@@ -24,6 +24,7 @@ struct Case {
   int box;
   std::vector<std::string> lines;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.text; }
 
 class WrapRulesTest : public ::testing::TestWithParam<Case> {};
 

@@ -22,6 +22,7 @@ struct LanguageCase {
   std::vector<std::string> samples;  // interface texts of that column
   int expectedFont;                  // chain index that should draw the non-ASCII letters
 };
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.column; }
 
 const std::vector<LanguageCase>& languageCases() {
   static const std::vector<LanguageCase> cases = {
@@ -114,6 +115,7 @@ struct WrapCase {
   float boxWidth;
   size_t minLines;
 };
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.text; }
 
 class WrapTest : public ::testing::TestWithParam<WrapCase> {};
 
