@@ -38,6 +38,7 @@ std::string usageText() {
          "  --platform NAME       desktop, android, ios or editor (default desktop)\n"
          "  --summary             print one JSON line of run figures on exit\n"
          "  --input SCRIPT.json   replay a scripted input file\n"
+         "  --set KEY=VALUE       override a setting (server and page addresses, ad key)\n"
          "  --screenshot FILE --at-frame N   write a PNG of frame N (pairs may repeat)\n"
          "  --screenshot-scale K  capture at K times the resolution (1 to 8)\n"
          "  -h, --help            show this text\n"
@@ -63,7 +64,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
     bool flag = name == "--headless" || name == "--summary" || name == "--help" || name == "-h";
     bool valued = name == "--frames" || name == "--dt" || name == "--save-dir" ||
                   name == "--content" || name == "--log" || name == "--platform" ||
-                  name == "--input";
+                  name == "--input" || name == "--set";
     if (!flag && !valued) {
       if (!arg.starts_with("-")) return fail("unexpected argument '" + std::string(arg) + "'");
       return fail("unknown option '" + std::string(name) + "'");
@@ -109,6 +110,10 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
       o.logFile = value;
     } else if (name == "--input") {
       o.inputScript = value;
+    } else if (name == "--set") {
+      if (value.find('=') == std::string_view::npos || value.front() == '=')
+        return fail("--set needs KEY=VALUE, not '" + std::string(value) + "'");
+      o.settings.emplace_back(value);
     }
   }
   return r;

@@ -2,12 +2,13 @@
 // The executable's options:
 //   velocrun [--headless] [--frames N] [--dt SECONDS] [--save-dir DIR] [--content DIR]
 //            [--log FILE] [--platform desktop|android|ios|editor] [--summary]
-//            [--input SCRIPT.json] [--help]
+//            [--input SCRIPT.json] [--set KEY=VALUE]... [--help]
 // Values may follow as the next argument or after '=' ("--frames=30").
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/platform_id.h"
 
@@ -23,6 +24,7 @@ struct CommandLine {
   PlatformChoice platform;
   bool summary = false;
   std::string inputScript;  // empty: no scripted input
+  std::vector<std::string> settings;  // "key=value" overrides of the settings files, in order
   bool help = false;
 };
 

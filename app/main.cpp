@@ -21,9 +21,12 @@
 #include "platform/loop/engine.h"
 #include "platform/render/screenshot.h"
 #include "platform/scene/layers.h"
+#include "platform/settings/settings.h"
 #include "platform/window/windowed.h"
 #include "progress/register_types.h"
 #include "services/register_types.h"
+#include "services/service_settings.h"
+#include "shell/aux_functions.h"
 #include "shell/fatal_stop.h"
 #include "shell/register_types.h"
 
@@ -96,6 +99,15 @@ int main(int argc, char** argv) {
     if (!vr::Layers::loadFile(layersFile, error))
       vr::logLine("ERROR: layers file " + layersFile + ": " + error);
   }
+
+  // Addresses and keys: the shipped defaults, then the player's file, the environment
+  // (VELOCRUN_<KEY>) and --set, each over the one before.
+  vr::Settings settings;
+  settings.loadDefaults(content + "/Project/Settings.json");
+  settings.loadUser(vr::Files::saveFolder() + "/settings.json");
+  for (const std::string& pair : o.settings) settings.applyOverride(pair);
+  clServiceSettings::mApply(settings);
+  clAuxFunctions::mSetNetworkProbe(settings.get("connectivityProbeUrl"));
 
   vr::EngineConfig config;
   config.headless = true;

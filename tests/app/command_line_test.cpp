@@ -41,6 +41,10 @@ TEST(CommandLineTest, GoodArgumentsSetTheirOption) {
       {{"--platform", "IOS"}, [](const CommandLine& o) { return o.platform.kind == PlatformKind::IOS; }},
       {{"--summary"}, [](const CommandLine& o) { return o.summary; }},
       {{"--input", "s.json"}, [](const CommandLine& o) { return o.inputScript == "s.json"; }},
+      {{"--set", "newsServerUrl=http://127.0.0.1:1/"},
+       [](const CommandLine& o) { return o.settings == std::vector<std::string>{"newsServerUrl=http://127.0.0.1:1/"}; }},
+      {{"--set=a=b=c", "--set", "d="},
+       [](const CommandLine& o) { return o.settings == std::vector<std::string>{"a=b=c", "d="}; }},
       {{"--help"}, [](const CommandLine& o) { return o.help; }},
       {{"-h"}, [](const CommandLine& o) { return o.help; }},
       {{"--frames", "5", "--frames", "7"}, [](const CommandLine& o) { return o.frames == 7; }},
@@ -64,6 +68,8 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
     const char* error;
   } cases[] = {
       {{"--fast"}, "unknown option '--fast'"},
+      {{"--set", "noequals"}, "--set needs KEY=VALUE"},
+      {{"--set", "=value"}, "--set needs KEY=VALUE"},
       {{"-x"}, "unknown option '-x'"},
       {{"level1"}, "unexpected argument 'level1'"},
       {{"--frames"}, "'--frames' needs a value"},
