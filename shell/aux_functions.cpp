@@ -10,9 +10,12 @@
 #include "platform/base/platform_id.h"
 #include "platform/base/random.h"
 #include "platform/loop/time.h"
+#include "platform/physics/physics.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/scene_node.h"
+#include "platform/scene/world.h"
 #include "platform/web/http_probe.h"
 
 namespace {
@@ -223,4 +226,20 @@ vr::SceneNode* clAuxFunctions::SeekChildWithTag(vr::SceneNode* aRoot, std::strin
     if (vr::SceneNode* hit = SeekChildWithTag(c, theTag)) return hit;
   }
   return nullptr;
+}
+
+bool clAuxFunctions::mRaycast(vr::Vec3 aPosition, float aDistance, vr::Vec3 aDirection, int32_t aLayerMask,
+                              bool aDraw) {
+  const bool hit = vr::Physics::raycast(aPosition, aDirection, aDistance, static_cast<uint32_t>(aLayerMask));
+  if (aDraw && vr::World::current()) {
+    // A one-frame debug line: drawn this frame, destroyed at its end.
+    vr::SceneNode* node = vr::World::current()->createNode("DebugRay");
+    auto* line = node->addComponent<vr::LineRenderer>();
+    const float len = std::isfinite(aDistance) ? aDistance : 1000.0f;
+    line->setPositions({aPosition, aPosition + aDirection.normalized() * len});
+    line->startColor = line->endColor = vr::Rgba{1, 0, 0, 1};
+    line->startWidth = line->endWidth = 0.02f;
+    vr::World::current()->destroy(node);
+  }
+  return hit;
 }

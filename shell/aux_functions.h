@@ -44,6 +44,10 @@ class clAuxFunctions {
   static float mAngleSigned(vr::Vec3 aA, vr::Vec3 aB, vr::Vec3 aN);
   // Heading of B minus heading of A (degrees about +y), wrapped into (-180, 180].
   static float mGetSignedAngleOn2DPlane(vr::Quat aRotationA, vr::Quat aRotationB);
+  // A physics ray from aPosition along aDirection (normalised here) up to aDistance against the
+  // layers of aLayerMask, triggers included; true on a hit. With aDraw the ray is drawn in red
+  // for the current frame. Sees volumes where the last physics step left them.
+  static bool mRaycast(vr::Vec3 aPosition, float aDistance, vr::Vec3 aDirection, int32_t aLayerMask, bool aDraw);
 
   // Word wrap: after a space at or past aCharCount - 1 characters since the last break (and
   // not the line's last character) a "\n" is inserted; every source line ends with "\n".

@@ -13,6 +13,8 @@
 #include "platform/base/clock.h"
 #include "platform/base/files.h"
 #include "platform/base/random.h"
+#include "platform/physics/volume.h"
+#include "platform/render/line_renderer.h"
 #include "platform/scene/layers.h"
 #include "shell/aux_functions.h"
 #include "shell_fixture.h"
@@ -136,6 +138,36 @@ TEST_F(AuxSceneTest, ParentByNamePrefixIgnoresCase) {
   EXPECT_EQ(A::mGetTransformParentByName(near, "LEAF"), near) << "starts at the node itself";
   EXPECT_EQ(A::mGetTransformParentByName(near, "Missing"), nullptr);
   EXPECT_EQ(A::mGetTransformParentByName(cur, "EnemyCar"), nullptr) << "gives up after 99 nodes";
+}
+
+TEST_F(AuxSceneTest, RaycastHonoursDistanceAndLayersAndDrawsForOneFrame) {
+  vr::SceneNode* wall = world().createNode("Wall");
+  wall->setLayer(9);
+  wall->setPosition({0, 0, 10});
+  wall->addComponent<vr::BoxVolume>();
+  frames(1);  // the physics step places the volume
+  struct {
+    float distance;
+    int32_t mask;
+    bool hit;
+  } cases[] = {{20, 1 << 9, true}, {5, 1 << 9, false}, {20, 1 << 8, false}, {20, -1, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(clAuxFunctions::mRaycast({0, 0, 0}, c.distance, {0, 0, 2}, c.mask, false), c.hit)
+        << "distance " << c.distance << " mask " << c.mask;
+
+  auto debugRay = [&]() -> vr::SceneNode* {
+    for (vr::SceneNode* n : world().roots())
+      if (n->name() == "DebugRay") return n;
+    return nullptr;
+  };
+  EXPECT_TRUE(clAuxFunctions::mRaycast({0, 0, 0}, 20, {0, 0, 1}, -1, true));
+  vr::SceneNode* ray = debugRay();  // marked for the end of the frame, so not found by name
+  ASSERT_NE(ray, nullptr);
+  auto* line = ray->getComponent<vr::LineRenderer>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_FLOAT_EQ(line->worldPoint(1).z, 20);
+  frames(1);
+  EXPECT_EQ(debugRay(), nullptr) << "the debug line lasts one frame";
 }
 
 TEST_F(AuxSceneTest, LayerSetOnTheWholeSubtree) {
