@@ -111,15 +111,15 @@ std::shared_ptr<Texture> spriteTexture() {
   return t;
 }
 
-void buildScene(Engine& engine, VideoPlayer& player) {
+void buildScene(Engine& engine, const std::shared_ptr<VideoPlayer>& player) {
   World& w = engine.world();
   SceneNode* camNode = w.createNode("MainCamera");
   camNode->setTag("MainCamera");
   auto* cam = camNode->addComponent<Camera>();
   cam->fieldOfView = 60;
   cam->cullingMask = ~(1u << kUiLayer);
-  VideoBackdrop::on(*camNode).setPlayer(&player);
-  camNode->addComponent<VideoDriver>()->player = &player;
+  VideoBackdrop::on(*camNode).setPlayer(player);
+  camNode->addComponent<VideoDriver>()->player = player.get();
 
   SceneNode* menuNode = w.createNode("MenuCamera");
   menuNode->setPosition({0, 0, -10});
@@ -198,9 +198,9 @@ int main(int argc, char** argv) {
     } else {
       auto& stamp = engine.addSystem(std::make_unique<RenderStamp>());
       Random::seed(1);
-      VideoPlayer player;
-      player.prepare(clip);
-      player.waitForFrame(10);
+      auto player = std::make_shared<VideoPlayer>();
+      player->prepare(clip);
+      player->waitForFrame(10);
       buildScene(engine, player);
       for (int i = 0; i < 60; ++i) engine.step();  // warm: uploads, text pictures, decoder
 
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
         if (png.empty() || !Files::atomicWrite(argv[2], png, &err))
           std::fprintf(stderr, "bench_render_frame: picture not written: %s\n", err.c_str());
       }
-      player.close();
+      player->close();
     }
   }
   fs::remove_all(dir);

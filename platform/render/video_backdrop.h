@@ -3,6 +3,7 @@
 // behind that camera's 3D scene (drawn right after the camera clears). The texture is uploaded
 // only when the player's frameSerial() changes.
 #include <cstdint>
+#include <memory>
 
 #include "platform/render/renderer.h"
 #include "platform/templates/type_registry.h"
@@ -28,10 +29,10 @@ class VideoBackdrop : public Component {
   // of the camera's clear colour; Stretch ignores the picture's aspect.
   VideoFit fit = VideoFit::Cover;
 
-  // The player to show, or null for none. The player must outlive this backdrop or be unset
-  // (setPlayer(nullptr)) before it is destroyed.
-  void setPlayer(const VideoPlayer* player) { player_ = player; }
-  const VideoPlayer* player() const { return player_; }
+  // The player to show, or null for none. Only a weak reference is kept: a player its owner
+  // has dropped reads as none.
+  void setPlayer(const std::shared_ptr<const VideoPlayer>& player) { player_ = player; }
+  std::shared_ptr<const VideoPlayer> player() const { return player_.lock(); }
   // The backdrop on the camera `cameraNode`, made there if it has none.
   static VideoBackdrop& on(SceneNode& cameraNode);
 
@@ -40,7 +41,7 @@ class VideoBackdrop : public Component {
   uint64_t uploadedSerial = 0;  // frameSerial() of the frame in `frame`
 
  private:
-  const VideoPlayer* player_ = nullptr;
+  std::weak_ptr<const VideoPlayer> player_;
 };
 
 }  // namespace vr

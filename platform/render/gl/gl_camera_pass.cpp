@@ -70,8 +70,10 @@ void Device::drawCameraContents(const Camera& cam, const FrameScene& scene, cons
 
 void Device::drawBackdrop(const Camera& cam, const Viewport&) {
   VideoBackdrop* b = cam.node().getComponent<VideoBackdrop>();
-  if (!b || !b->isActiveAndEnabled() || !b->player()) return;
-  const VideoPlayer& p = *b->player();
+  if (!b || !b->isActiveAndEnabled()) return;
+  const std::shared_ptr<const VideoPlayer> held = b->player();
+  if (!held) return;
+  const VideoPlayer& p = *held;
   const uint8_t* px = p.currentFrame();
   if (!px || p.width() <= 0 || p.height() <= 0) return;
   if (b->uploadedSerial != p.frameSerial() || b->frame.gpu.context != context_ || !b->frame.gpu.name) {

@@ -216,12 +216,13 @@ TEST_F(SceneTest, VideoBackdropUploadsOnlyNewFrames) {
   box({0, 0, 5}, {1, 1, 1}, {1, 0, 0});
   std::string clip = (tempDir("video") / "clip.mp4").string();
   ASSERT_TRUE(makeClip(clip));
-  VideoPlayer player;
+  auto owned = std::make_shared<VideoPlayer>();
+  VideoPlayer& player = *owned;
   player.prepare(clip);
   ASSERT_TRUE(player.waitForFrame(5.0));
   player.update(0);
   VideoBackdrop& b = VideoBackdrop::on(Camera::main()->node());
-  b.setPlayer(&player);
+  b.setPlayer(owned);
 
   engine.step();
   EXPECT_EQ(rs->stats().videoUploads, 1u);
@@ -237,7 +238,10 @@ TEST_F(SceneTest, VideoBackdropUploadsOnlyNewFrames) {
   player.update(0);
   engine.step();
   EXPECT_EQ(rs->stats().videoUploads, 2u);
-  b.setPlayer(nullptr);
+  owned.reset();  // the owner drops its player: the backdrop shows nothing and holds no pointer
+  EXPECT_EQ(b.player(), nullptr);
+  engine.step();
+  EXPECT_EQ(rs->stats().videoUploads, 2u);
 }
 
 }  // namespace
