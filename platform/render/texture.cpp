@@ -25,6 +25,27 @@ void Texture::setImage(Image image) {
   apply();
 }
 
+void Texture::apply() {
+  if (format_ == Format::Rgb565) {
+    // Round to the levels the GPU keeps: 5, 6 and 5 bits, opaque.
+    const std::vector<uint16_t> packed = image_.toRgb565();
+    std::vector<uint8_t>& px = image_.pixels();
+    for (size_t i = 0; i < packed.size(); ++i) {
+      const unsigned v = packed[i];
+      px[i * 4 + 0] = uint8_t((((v >> 11) & 31u) * 255u + 15u) / 31u);
+      px[i * 4 + 1] = uint8_t((((v >> 5) & 63u) * 255u + 31u) / 63u);
+      px[i * 4 + 2] = uint8_t(((v & 31u) * 255u + 15u) / 31u);
+      px[i * 4 + 3] = 255;
+    }
+  }
+  ++revision_;
+}
+
+void Texture::setFormat(Format f) {
+  format_ = f;
+  apply();
+}
+
 TextureStore& TextureStore::global() {
   static TextureStore store;
   return store;

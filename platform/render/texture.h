@@ -16,6 +16,10 @@ namespace vr {
 class Texture {
  public:
   enum class Filter { Bilinear, Point };
+  // How the GPU stores the pixels. Rgb565 keeps 16 bits a pixel (5 red, 6 green, 5 blue, no
+  // alpha); the pixels in memory are rounded to those levels on every apply, so what the game
+  // reads back is what the screen shows.
+  enum class Format { Rgba8, Rgb565 };
 
   Texture() = default;
   // width x height pixels of `fill`, already applied.
@@ -40,7 +44,10 @@ class Texture {
   // Replaces the whole picture and applies it.
   void setImage(Image image);
   // Marks the pixels changed: the renderer uploads them before the next draw that uses them.
-  void apply() { ++revision_; }
+  void apply();
+  // Changes the storage format and applies the pixels in it.
+  void setFormat(Format f);
+  Format format() const { return format_; }
   uint64_t revision() const { return revision_; }
 
   Filter filter = Filter::Bilinear;
@@ -52,6 +59,7 @@ class Texture {
     uint32_t context = 0;   // which GPU context the name belongs to
     uint64_t revision = 0;  // revision uploaded
     int width = 0, height = 0;
+    int format = 0;  // 0 RGBA8, 1 RGB565
   };
   mutable Gpu gpu;
   // Set by the renderer: frees a GPU name when a texture goes away.
@@ -60,6 +68,7 @@ class Texture {
  private:
   Image image_;
   uint64_t revision_ = 1;
+  Format format_ = Format::Rgba8;
 };
 
 // Textures from the content folder by resource path ("UI/Gold" finds UI/Gold.png or .jpg;

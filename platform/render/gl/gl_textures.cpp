@@ -14,7 +14,20 @@ void Device::releaseHook(const Texture::Gpu& gpu) {
 
 void Device::releaseLater(const Texture::Gpu& gpu) { doomed_.push_back(gpu.name); }
 
+namespace {
+// 0 for RGBA8 storage, 1 for RGB565: a change of either needs new storage.
+constexpr int kRgba8 = 0, kRgb565 = 1;
+}  // namespace
+
 void Device::upload(Texture::Gpu& gpu, int w, int h, const uint8_t* rgba, bool point, bool repeat) {
+  store(gpu, w, h, kRgba8, rgba, point, repeat);
+}
+
+void Device::upload565(Texture::Gpu& gpu, int w, int h, const uint16_t* rgb, bool point, bool repeat) {
+  store(gpu, w, h, kRgb565, rgb, point, repeat);
+}
+
+void Device::store(Texture::Gpu& gpu, int w, int h, int format, const void* data, bool point, bool repeat) {
   gLive = this;
   gLiveContext = context_;
   if (gpu.context != context_ || !gpu.name) {
@@ -24,13 +37,16 @@ void Device::upload(Texture::Gpu& gpu, int w, int h, const uint8_t* rgba, bool p
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, gpu.name);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (gpu.width == w && gpu.height == h) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, format == kRgb565 ? 2 : 1);
+  const GLenum layout = format == kRgb565 ? GL_RGB : GL_RGBA;
+  const GLenum type = format == kRgb565 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE;
+  if (gpu.width == w && gpu.height == h && gpu.format == format) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, layout, type, data);
   } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, format == kRgb565 ? GL_RGB565 : GL_RGBA8, w, h, 0, layout, type, data);
     gpu.width = w;
     gpu.height = h;
+    gpu.format = format;
   }
   GLint f = point ? GL_NEAREST : GL_LINEAR, wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
@@ -44,7 +60,11 @@ GLuint Device::bind(const Texture* t) {
   if (!t || t->width() == 0 || t->height() == 0) t = &white_;
   Texture::Gpu& g = t->gpu;
   if (g.context != context_ || !g.name || g.revision != t->revision()) {
-    upload(g, t->width(), t->height(), t->image().pixels().data(), t->filter == Texture::Filter::Point, t->repeat);
+    const bool point = t->filter == Texture::Filter::Point;
+    if (t->format() == Texture::Format::Rgb565)
+      upload565(g, t->width(), t->height(), t->image().toRgb565().data(), point, t->repeat);
+    else
+      upload(g, t->width(), t->height(), t->image().pixels().data(), point, t->repeat);
     g.revision = t->revision();
   } else {
     glActiveTexture(GL_TEXTURE0);

@@ -142,6 +142,24 @@ TEST_F(PictureTest, FloatPixelsAndAResizeReachTheScreenAfterApply) {
       EXPECT_TRUE(near(at(img, c.x, y), c.expected)) << c.x << ", " << y << ": " << str(at(img, c.x, y));
 }
 
+TEST_F(PictureTest, SixteenBitTextureKeepsOnlyItsLevelsOnScreenAndInMemory) {
+  // 0.5 rounds to 5-bit level 16 (132 of 255) and 6-bit level 32 (130 of 255).
+  auto tex = std::make_shared<Texture>(1, 1, Rgba32{0, 0, 0, 255});
+  tex->filter = Texture::Filter::Point;
+  ASSERT_TRUE(tex->setPixelsFloat({Rgba(0.5f, 0.5f, 0.5f, 0.25f)}));
+  tex->setFormat(Texture::Format::Rgb565);
+  const Rgba32 stored = tex->image().pixel(0, 0);
+  EXPECT_EQ(stored.r, 132);
+  EXPECT_EQ(stored.g, 130);
+  EXPECT_EQ(stored.b, 132);
+  EXPECT_EQ(stored.a, 255) << "5-6-5 has no alpha";
+  SpriteRenderer* s = sprite({0, 0, 0}, {2, 2}, Rgba::white());
+  s->texture = tex;
+  engine.step();
+  Image img = rs->renderImage(1);
+  EXPECT_TRUE(near(at(img, 384, 512), stored)) << str(at(img, 384, 512));
+}
+
 // ---- text ----
 
 struct Rect {
