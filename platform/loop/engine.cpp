@@ -60,7 +60,12 @@ void Engine::step() {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameEnd();
 
   float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  if (frameMs_.size() < frameMs_.capacity()) frameMs_.push_back(ms);
+  // The newest 65,536 frames (18 minutes at 60 fps) are kept; later frames overwrite the
+  // oldest so long runs report their recent figures without growing.
+  if (frameMs_.size() < frameMs_.capacity())
+    frameMs_.push_back(ms);
+  else
+    frameMs_[frameCursor_++ % frameMs_.size()] = ms;
 }
 
 void Engine::run(int64_t maxFrames) {

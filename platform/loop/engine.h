@@ -65,7 +65,8 @@ class Engine {
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_ || backend_->quitRequested(); }
 
-  // Wall-clock milliseconds of every frame run so far (for the run summary).
+  // Wall-clock milliseconds of the newest 65,536 frames, in no particular order (for the run
+  // summary's percentiles).
   const std::vector<float>& frameMillis() const { return frameMs_; }
 
  private:
@@ -74,6 +75,7 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::chrono::steady_clock::time_point start_;
   std::vector<float> frameMs_;
+  size_t frameCursor_ = 0;  // next slot to overwrite once frameMs_ is full
   bool quit_ = false;
   Engine* previous_ = nullptr;
 };
