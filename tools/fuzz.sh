@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Builds the save-file loader fuzzer with clang (libFuzzer, address and undefined-behaviour
-# sanitizers) and runs it. Usage: tools/fuzz.sh [runs] (default 1000000); extra arguments go
-# to libFuzzer. The build and the corpus live in build-fuzz/.
+# Builds the loader fuzzers with clang (libFuzzer, address and undefined-behaviour sanitizers)
+# and runs them: the save files (profiles.dat, sound.dat) and the content templates.
+# Usage: tools/fuzz.sh [runs] (default 1000000 each); extra arguments go to libFuzzer.
+# Builds and corpora live in build-fuzz/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build-fuzz"
 runs="${1:-1000000}"
 shift || true
+flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root")
+
+# ---- save files ----
 mkdir -p "$out/corpus"
-clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root" \
+clang++ "${flags[@]}" \
   "$root/fuzz/loaders_fuzz.cpp" \
   "$root/progress/profile_file.cpp" \
   "$root/services/sound_file.cpp" \
@@ -27,3 +30,14 @@ open(d + '/profile', 'wb').write(p)
 open(d + '/profile74', 'wb').write(p[:74])
 PY
 "$out/loaders_fuzz" -runs="$runs" -max_len=256 "$@" "$out/corpus"
+
+# ---- templates ----
+mkdir -p "$out/templates-corpus"
+clang++ "${flags[@]}" -DVR_TEST_FIXTURES="\"$root/tests/fixtures\"" \
+  "$root/fuzz/templates_fuzz.cpp" \
+  "$root"/platform/templates/*.cpp "$root"/platform/scene/*.cpp \
+  "$root/platform/base/log.cpp" "$root/platform/math/quat.cpp" \
+  -o "$out/templates_fuzz"
+# Seeds: every fixture template, good and bad.
+find "$root/tests/fixtures/templates" -name '*.json' -exec cp {} "$out/templates-corpus/" \;
+"$out/templates_fuzz" -runs="$runs" -max_len=4096 -timeout=10 "$@" "$out/templates-corpus"

@@ -36,7 +36,9 @@ bool stageRecord(const Value& v, const std::vector<FieldInfo>& fields,
                  std::vector<std::unique_ptr<StagedField>>& out, StageContext& ctx) {
   if (!v.isObject()) return ctx.fail(std::string("expected an object, found ") + v.kindName()), false;
   out.clear();
-  for (const auto& [key, value] : v.members()) {
+  for (const auto& member : v.members()) {
+    const auto& key = member.first;  // a plain name: lambdas may not capture bindings in every compiler
+    const auto& value = member.second;
     auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == key; });
     ctx.pushField(key);
     if (it == fields.end()) {
