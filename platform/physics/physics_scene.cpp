@@ -149,15 +149,22 @@ void PhysicsScene::refilter(int i) {
   }
 }
 
-void PhysicsScene::addVolume(Volume& v) {
-  int i;
-  if (!freeEntries_.empty()) {
-    i = freeEntries_.back();
-    freeEntries_.pop_back();
-  } else {
-    i = int(entries_.size());
-    entries_.emplace_back();
+namespace {
+// A slot of `items`: a freed one when there is one, else a new one at the end.
+template <class T>
+int takeSlot(std::vector<T>& items, std::vector<int>& freed) {
+  if (!freed.empty()) {
+    const int i = freed.back();
+    freed.pop_back();
+    return i;
   }
+  items.emplace_back();
+  return int(items.size()) - 1;
+}
+}  // namespace
+
+void PhysicsScene::addVolume(Volume& v) {
+  const int i = takeSlot(entries_, freeEntries_);
   Entry& e = entries_[i];
   SceneNode& n = v.node();
   e.volume = ComponentRefBase(&v);
@@ -198,14 +205,7 @@ void PhysicsScene::removeVolume(Volume& v) {
 }
 
 void PhysicsScene::addBody(RigidBody& b) {
-  int i;
-  if (!freeBodies_.empty()) {
-    i = freeBodies_.back();
-    freeBodies_.pop_back();
-  } else {
-    i = int(bodies_.size());
-    bodies_.emplace_back();
-  }
+  const int i = takeSlot(bodies_, freeBodies_);
   BodyRecord& r = bodies_[i];
   r.body = ComponentRefBase(&b);
   r.serial = nextSerial_++;
