@@ -20,6 +20,7 @@ void clSplashScreen::declare(vr::TypeBuilder<clSplashScreen>& t) {
   t.field<&clSplashScreen::backColor>("backColor");
   t.field<&clSplashScreen::titleY>("titleY");
   t.field<&clSplashScreen::depth>("depth");
+  t.field<&clSplashScreen::accentColor>("accentColor");
 }
 
 void clSplashScreen::onStart() {
@@ -38,4 +39,15 @@ void clSplashScreen::onLateUpdate() {
   const float x = (w - boxW) * 0.5f + float(fontSize) * 0.5f;
   ov.drawLabel(vr::ScreenRect{x, titleY - float(fontSize) * 1.5f, boxW, float(fontSize) * 1.5f}, title, fontSize,
                titleColor, depth);
+  if (accentColor.a <= 0) return;
+  // Three speed lines under the title, shorter and fainter towards the left.
+  const float right = x + pTitleWidth, bar = float(fontSize) * 0.08f;
+  const float lengths[] = {1.0f, 0.7f, 0.4f};
+  for (int i = 0; i < 3; ++i) {
+    const float len = pTitleWidth * lengths[i];
+    const float y = titleY - float(fontSize) * 1.5f - bar * (2.5f + 2.5f * float(i));
+    vr::Rgba c = accentColor;
+    c.a *= 1.0f - 0.3f * float(i);
+    ov.drawTexture(vr::ScreenRect{right - len, y, len, bar}, nullptr, c, depth);
+  }
 }

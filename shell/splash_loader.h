@@ -32,6 +32,7 @@ class clSplashScreen : public vr::Behaviour {
   vr::Rgba backColor{0.06f, 0.07f, 0.1f, 1};
   float titleY = 560;                  // screen y of the title's top edge
   float depth = 0;                     // overlay depth; the boot's fade at -10 covers it
+  vr::Rgba accentColor{0, 0, 0, 0};    // speed lines under the title; transparent: none
 
   static void declare(vr::TypeBuilder<clSplashScreen>& t);
   // Width of the title in screen units, measured once at start (0 without fonts).
