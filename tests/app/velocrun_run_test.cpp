@@ -2,11 +2,8 @@
 // fallback when its types are not registered.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,28 +11,17 @@
 
 #include "app/run_summary.h"
 #include "platform/templates/value.h"
+#include "tests/support/run_command.h"
 
 namespace vr {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;  // stdout and stderr together
-};
+using Outcome = vrtest::CommandOutcome;
 
 Outcome run(const std::string& args) {
-  std::string cmd = std::string(VR_BUILD_DIR) + "/velocrun " + args + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return vrtest::runCommand(std::string(VR_BUILD_DIR) + "/velocrun " + args + " 2>&1");
 }
 
 // The last line of `out` that parses as a JSON object.

@@ -158,13 +158,7 @@ void Device::drawBlurred(const Camera&, const Viewport& vp, float size, float ey
   glBindTexture(GL_TEXTURE_2D, blurTarget_.color);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glGenerateMipmap(GL_TEXTURE_2D);
-  glBindVertexArray(quadVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadVerts_.size() * sizeof(QuadVertex)), quadVerts_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(quadVerts_.size()));
-  glBindVertexArray(0);
-  quadVerts_.clear();
-  ++stats_.drawCalls;
+  drawQuadVerts();
   glDepthMask(GL_TRUE);
 }
 

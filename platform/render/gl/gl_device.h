@@ -100,6 +100,8 @@ class Device final : public RenderDevice {
   void setBlend(BlendMode m);
   // Draws quadVerts_ with `tex` (null: white) and clears them.
   void flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLuint rawTexture = 0);
+  // Streams quadVerts_ into the quad buffer and draws them with the bound program, then empties it.
+  void drawQuadVerts();
   const Texture* labelTexture(const TextLabel& label, float& w, float& h);
   const Texture* overlayText(const std::string& text, int fontSize, Rgba color, float boxWidth, float ppu,
                              float& w, float& h);

@@ -41,6 +41,16 @@ void Device::setBlend(BlendMode m) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
 }
 
+void Device::drawQuadVerts() {
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadVerts_.size() * sizeof(QuadVertex)), quadVerts_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(quadVerts_.size()));
+  glBindVertexArray(0);
+  quadVerts_.clear();
+  ++stats_.drawCalls;
+}
+
 void Device::flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLuint rawTexture) {
   if (quadVerts_.empty()) return;
   if (rawTexture) {
@@ -52,13 +62,7 @@ void Device::flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLu
   quadProgram_.use();
   glUniformMatrix4fv(quadProgram_.uniform("uMvp"), 1, GL_FALSE, mvp.m);
   setBlend(mode);
-  glBindVertexArray(quadVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadVerts_.size() * sizeof(QuadVertex)), quadVerts_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(quadVerts_.size()));
-  glBindVertexArray(0);
-  quadVerts_.clear();
-  ++stats_.drawCalls;
+  drawQuadVerts();
 }
 
 const Texture* Device::labelTexture(const TextLabel& label, float& w, float& h) {

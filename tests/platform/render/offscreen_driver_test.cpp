@@ -3,11 +3,8 @@
 // headless with one ERROR line and exits cleanly.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,31 +12,20 @@
 
 #include "platform/image/image_codec.h"
 #include "tests/platform/render/render_fixture.h"
+#include "tests/support/run_command.h"
 
 namespace vr::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;  // stdout and stderr together
-};
+using Outcome = vrtest::CommandOutcome;
 
 // Runs velocrun with every display variable removed and `env` added.
 Outcome runWithoutDisplay(const std::string& env, const std::string& args) {
   // The child draws through Mesa, whose unload-time leaks the sanitizer build cannot name.
-  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LSAN_OPTIONS=detect_leaks=0 " + env + " " +
-                    std::string(VR_BUILD_DIR) + "/velocrun " + args + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return vrtest::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LSAN_OPTIONS=detect_leaks=0 " +
+                            env + " " + std::string(VR_BUILD_DIR) + "/velocrun " + args + " 2>&1");
 }
 
 int countLines(const std::string& out, const std::string& needle) {
