@@ -1,5 +1,7 @@
 #include "tools/stagebuild/stamp.h"
 
+#include "platform/base/files.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace stagebuild {
 
@@ -72,24 +73,8 @@ bool writeStamp(const std::string& path, const Stamp& s) {
 }
 
 bool writeFileAtomic(const std::string& path, const std::string& bytes) {
-  std::string tmp = path + "." + std::to_string(getpid()) + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (!ec) return true;
-  std::error_code ignored;
-  fs::remove(tmp, ignored);
-  return false;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  return vr::Files::atomicWrite(path, std::span<const uint8_t>(data, bytes.size()));
 }
 
 }  // namespace stagebuild
