@@ -26,8 +26,8 @@
 #include "progress/register_types.h"
 #include "services/register_types.h"
 #include "services/service_settings.h"
-#include "shell/aux_functions.h"
-#include "shell/fatal_stop.h"
+#include "shell/core/aux_functions.h"
+#include "shell/core/fatal_stop.h"
 #include "shell/register_types.h"
 
 namespace {

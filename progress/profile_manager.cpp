@@ -8,7 +8,7 @@
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "progress/profile_file.h"
-#include "shell/aux_functions.h"
+#include "shell/core/aux_functions.h"
 
 using Defs = clProfileManagerDefs;
 

@@ -9,8 +9,8 @@
 #include "progress/profile_manager.h"
 #include "services/android_tools.h"
 #include "services/service_settings.h"
-#include "shell/aux_functions.h"
-#include "shell/game_refs.h"
+#include "shell/core/aux_functions.h"
+#include "shell/core/game_refs.h"
 
 using namespace vr::ads;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/game_data.h"
+#include "shell/core/game_data.h"
 
 namespace vr {
 class Texture;

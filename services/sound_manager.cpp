@@ -10,7 +10,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/templates/node_template.h"
 #include "services/sound_file.h"
-#include "shell/aux_functions.h"
+#include "shell/core/aux_functions.h"
 
 namespace {
 

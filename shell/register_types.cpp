@@ -3,9 +3,9 @@
 #include "platform/templates/type_registry.h"
 #include "shell/game_manager.h"
 #include "shell/loader.h"
-#include "shell/notification_center.h"
-#include "shell/playfield.h"
-#include "shell/scene_markers.h"
+#include "shell/core/notification_center.h"
+#include "shell/core/playfield.h"
+#include "shell/core/scene_markers.h"
 #include "shell/screen_fader.h"
 #include "shell/splash_loader.h"
 

@@ -3,7 +3,7 @@
 #include "platform/scene/scene_node.h"
 #include "services/ad_manager.h"
 #include "services/sound_manager.h"
-#include "shell/game_refs.h"
+#include "shell/core/game_refs.h"
 
 namespace shell_services {
 

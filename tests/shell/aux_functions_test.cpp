@@ -16,7 +16,7 @@
 #include "platform/physics/volume.h"
 #include "platform/render/line_renderer.h"
 #include "platform/scene/layers.h"
-#include "shell/aux_functions.h"
+#include "shell/core/aux_functions.h"
 #include "shell_fixture.h"
 
 namespace {

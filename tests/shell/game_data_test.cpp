@@ -1,8 +1,8 @@
 // Shared state: reset keeps the localization; start-up reads the device locale on Android
 // only, decides Europe by exact code and logs the result.
 #include "platform/base/platform_id.h"
-#include "shell/game_data.h"
-#include "shell/game_defs.h"
+#include "shell/core/game_data.h"
+#include "shell/core/game_defs.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Geometry helpers: rotations and point-in-shape tests, edges included or excluded as stated.
 #include <gtest/gtest.h>
 
-#include "shell/geo_functions.h"
+#include "shell/core/geo_functions.h"
 
 namespace {
 

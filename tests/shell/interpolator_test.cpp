@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/loop/time.h"
-#include "shell/interpolator.h"
+#include "shell/core/interpolator.h"
 
 namespace {
 

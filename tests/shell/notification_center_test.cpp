@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/notification_center.h"
-#include "shell/notification_names.h"
+#include "shell/core/notification_center.h"
+#include "shell/core/notification_names.h"
 #include "shell_fixture.h"
 
 namespace {

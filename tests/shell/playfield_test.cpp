@@ -2,10 +2,10 @@
 // folders between races, showing and hiding; the scene markers; the registry's holders.
 #include "platform/render/mesh_renderer.h"
 #include "platform/templates/node_template.h"
-#include "shell/game_defs.h"
-#include "shell/game_refs.h"
-#include "shell/playfield.h"
-#include "shell/scene_markers.h"
+#include "shell/core/game_defs.h"
+#include "shell/core/game_refs.h"
+#include "shell/core/playfield.h"
+#include "shell/core/scene_markers.h"
 #include "shell_fixture.h"
 
 namespace {

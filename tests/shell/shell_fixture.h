@@ -8,8 +8,8 @@
 #include "platform/base/log.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/time.h"
-#include "shell/game_data.h"
-#include "shell/game_refs.h"
+#include "shell/core/game_data.h"
+#include "shell/core/game_refs.h"
 #include "shell/register_types.h"
 
 class ShellTest : public ::testing::Test {

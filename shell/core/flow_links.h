@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/scene/scene_node.h"
-#include "shell/generic_holder.h"
+#include "shell/core/generic_holder.h"
 
 class clEngine;
 class clMenuManager;

@@ -1,7 +1,7 @@
-#include "shell/playfield.h"
+#include "shell/core/playfield.h"
 
 #include "platform/scene/world.h"
-#include "shell/game_defs.h"
+#include "shell/core/game_defs.h"
 
 void clPlayfield::clTransform::declareFields(vr::RecordFields<clTransform>& f) {
   f.add<&clTransform::pPlayers>("pPlayers");

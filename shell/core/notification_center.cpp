@@ -1,4 +1,4 @@
-#include "shell/notification_center.h"
+#include "shell/core/notification_center.h"
 
 #include <algorithm>
 

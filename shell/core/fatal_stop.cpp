@@ -1,4 +1,4 @@
-#include "shell/fatal_stop.h"
+#include "shell/core/fatal_stop.h"
 
 #include "platform/base/log.h"
 #include "platform/loop/engine.h"

@@ -3,7 +3,7 @@
 // use it during their call only: the name and the data belong to the poster.
 #include <string_view>
 
-#include "shell/name_table.h"
+#include "shell/core/name_table.h"
 
 namespace vr {
 class Component;

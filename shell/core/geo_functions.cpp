@@ -1,4 +1,4 @@
-#include "shell/geo_functions.h"
+#include "shell/core/geo_functions.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shell/scene_markers.h"
+#include "shell/core/scene_markers.h"
 
 #include "platform/scene/scene_node.h"
 

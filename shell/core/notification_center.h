@@ -12,7 +12,7 @@
 #include "platform/scene/handle.h"
 #include "platform/scene/name_id.h"
 #include "platform/templates/type_registry.h"
-#include "shell/notification.h"
+#include "shell/core/notification.h"
 
 class clNotificationCenter : public vr::Behaviour {
   VR_TYPE(clNotificationCenter, vr::Behaviour)

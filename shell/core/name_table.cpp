@@ -1,4 +1,4 @@
-#include "shell/name_table.h"
+#include "shell/core/name_table.h"
 
 #include <charconv>
 #include <limits>

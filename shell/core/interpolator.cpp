@@ -1,4 +1,4 @@
-#include "shell/interpolator.h"
+#include "shell/core/interpolator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "shell/aux_functions.h"
+#include "shell/core/aux_functions.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "shell/generic_holder.h"
+#include "shell/core/generic_holder.h"
 
 namespace shell_detail {
 

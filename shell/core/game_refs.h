@@ -3,7 +3,7 @@
 // static fields, empty until their owner fills them; handles read as none once the target
 // is destroyed.
 #include "platform/scene/handle.h"
-#include "shell/generic_holder.h"
+#include "shell/core/generic_holder.h"
 
 class clMainCamera;
 class clMenuCamera;

@@ -1,8 +1,8 @@
-#include "shell/game_data.h"
+#include "shell/core/game_data.h"
 
 #include "platform/base/log.h"
 #include "platform/base/platform_id.h"
-#include "shell/game_defs.h"
+#include "shell/core/game_defs.h"
 
 void clGameData::mReset() {
   pProperties.pPoints = 0;
