@@ -9,11 +9,10 @@
 
 #include "platform/scene/component.h"
 #include "platform/templates/type_registry.h"
+#include "shell/core/flow_links.h"
 
-class clEngineLink;
-class clMenuManagerLink;
 
-class clGameManager : public vr::Behaviour {
+class clGameManager : public vr::Behaviour, public clGameFlowLink {
   VR_TYPE(clGameManager, vr::Behaviour)
 
  public:
@@ -60,12 +59,12 @@ class clGameManager : public vr::Behaviour {
   // ---- events ----
   // The race scene is ready behind the black screen (the race director, once per engine):
   // fades in on the main menu, or starts the race after a reset towards PlayLevel.
-  void mEventEngineReady();
+  void mEventEngineReady() override;
   // The main menu's play button: clears the menus; the race starts next frame when the main
   // menu is in charge (a press at any other time only clears the menus).
   void mEventMainMenuBtPlay();
   // The race engine, once, when the race has ended: books points and money, saves the profile.
-  void mEventPlayerGameOver();
+  void mEventPlayerGameOver() override;
   // The ad manager, when an interstitial has closed or could not be shown: asks for the
   // game-over menu if the flow is waiting for the ad; ignored at any other time.
   void mShowGameResults();

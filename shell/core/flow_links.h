@@ -27,6 +27,16 @@ class clEngineLink {
   virtual void mCompleteHolder(clGenericHolder<clEngine>& aHolder) { (void)aHolder; }
 };
 
+// The game manager (clGameRefs::pGameManager), as the race reaches it.
+class clGameFlowLink {
+ public:
+  virtual ~clGameFlowLink() = default;
+  // The race scene is ready behind the menu (the race director, once per engine).
+  virtual void mEventEngineReady() = 0;
+  // The race has ended (the race engine, once per engine).
+  virtual void mEventPlayerGameOver() = 0;
+};
+
 // The menu manager on the start scene's node "MenuManager".
 class clMenuManagerLink {
  public:
@@ -60,6 +70,8 @@ class clThemeLink {
 };
 
 namespace shell_links {
+// The registered game manager as its link, or null before boot created it.
+clGameFlowLink* gameFlow();
 // The first live component of `aNode` that implements link L, or null (also for a null node).
 template <class L>
 L* find(const vr::SceneNode* aNode) {
