@@ -1,0 +1,10 @@
+#include "race/register_types.h"
+
+void registerRaceTypes() {
+  registerEffectTypes();
+  registerStageTypes();
+  registerActorTypes();
+  registerCarTypes();
+  registerInterfaceTypes();
+  registerDirectorTypes();
+}
