@@ -84,29 +84,37 @@ bool Input::getButtonUp(std::string_view name) const {
 
 void Input::pushMouseButton(int button, bool down) {
   if (button < 0 || button >= kMouseButtons) return;
+  if (observer_) observer_->onMouseButton(framesBegun_, button, down);
   queue_.push_back({EventKind::MouseButton, down, TouchPhase::Began, button, {}});
 }
 
 void Input::pushMouseMove(Vec2 position) {
+  if (observer_) observer_->onMouseMove(framesBegun_, position);
   queue_.push_back({EventKind::MouseMove, false, TouchPhase::Began, 0, position});
 }
 
 void Input::pushTouch(int fingerId, TouchPhase phase, Vec2 position) {
+  if (observer_) observer_->onTouch(framesBegun_, fingerId, phase, position);
   queue_.push_back({EventKind::Touch, false, phase, fingerId, position});
 }
 
 void Input::pushKey(Key k, bool down) {
   if (k == Key::Unknown || size_t(k) >= kKeyCount) return;
+  if (observer_) observer_->onKey(framesBegun_, k, down);
   queue_.push_back({EventKind::Key, down, TouchPhase::Began, int(k), {}});
 }
 
-void Input::pushText(std::string_view utf8) { pendingText_.append(utf8); }
+void Input::pushText(std::string_view utf8) {
+  if (observer_) observer_->onText(framesBegun_, utf8);
+  pendingText_.append(utf8);
+}
 
 bool Input::mouseAsTouch() const {
   return mouseAsTouch_ ? *mouseAsTouch_ : Platform::isMobile();
 }
 
 void Input::reset() {
+  framesBegun_ = 0;
   queue_.clear();
   carry_.clear();
   touches_.clear();
@@ -200,6 +208,7 @@ bool Input::apply(const Event& e, bool mirror) {
 }
 
 void Input::beginFrame() {
+  ++framesBegun_;
   bool mirror = mouseAsTouch();
   keysDown_.reset();
   keysUp_.reset();

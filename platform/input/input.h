@@ -44,6 +44,18 @@ Key keyFromName(std::string_view name);
 // The enumerator name of a key ("Unknown" for Key::Unknown).
 const char* keyName(Key k);
 
+// Sees every event pushed into Input, as it is pushed (a recorder writes them as a script).
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  // `frame`: index of the frame start that will apply the event (Input::framesBegun()).
+  virtual void onMouseButton(int64_t frame, int button, bool down) = 0;
+  virtual void onMouseMove(int64_t frame, Vec2 position) = 0;
+  virtual void onTouch(int64_t frame, int fingerId, TouchPhase phase, Vec2 position) = 0;
+  virtual void onKey(int64_t frame, Key k, bool down) = 0;
+  virtual void onText(int64_t frame, std::string_view utf8) = 0;
+};
+
 class Input {
  public:
   // Finger id of the touch that mirrors the left mouse button.
@@ -77,6 +89,10 @@ class Input {
   void pushKey(Key k, bool down);
   void pushText(std::string_view utf8);
 
+  // Every pushed event is shown to `observer` from now on (null: none). Not owned.
+  void setObserver(InputObserver* observer) { observer_ = observer; }
+  // How many frame starts have applied the queue so far.
+  int64_t framesBegun() const { return framesBegun_; }
   // -- stepping --
   // Applies the queued events; called once at each frame start by the input system.
   void beginFrame();
@@ -123,6 +139,8 @@ class Input {
   Vec2 mousePosition_;
   std::optional<bool> mouseAsTouch_;
   mutable std::vector<std::string> warned_;
+  InputObserver* observer_ = nullptr;
+  int64_t framesBegun_ = 0;
 };
 
 }  // namespace vr
