@@ -39,6 +39,10 @@ std::string usageText() {
          "  --summary             print one JSON line of run figures on exit\n"
          "  --input SCRIPT.json   replay a scripted input file\n"
          "  --set KEY=VALUE       override a setting (server and page addresses, ad key)\n"
+         "  --autoplay MODE       play through the input layer: best (tries to win) or coast\n"
+         "  --races N             stop after N finished races\n"
+         "  --seed S              fix the random generator and the clocks: same options, same races\n"
+         "  --record FILE         write the input of the run as a script that --input replays\n"
          "  --screenshot FILE --at-frame N   write a PNG of frame N (pairs may repeat)\n"
          "  --screenshot-scale K  capture at K times the resolution (1 to 8)\n"
          "  -h, --help            show this text\n"
@@ -64,7 +68,8 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
     bool flag = name == "--headless" || name == "--summary" || name == "--help" || name == "-h";
     bool valued = name == "--frames" || name == "--dt" || name == "--save-dir" ||
                   name == "--content" || name == "--log" || name == "--platform" ||
-                  name == "--input" || name == "--set";
+                  name == "--input" || name == "--set" || name == "--autoplay" ||
+                  name == "--races" || name == "--seed" || name == "--record";
     if (!flag && !valued) {
       if (!arg.starts_with("-")) return fail("unexpected argument '" + std::string(arg) + "'");
       return fail("unknown option '" + std::string(name) + "'");
@@ -110,6 +115,23 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
       o.logFile = value;
     } else if (name == "--input") {
       o.inputScript = value;
+    } else if (name == "--autoplay") {
+      if (value != "best" && value != "coast")
+        return fail("--autoplay must be best or coast, not '" + std::string(value) + "'");
+      o.autoplay = value;
+    } else if (name == "--races") {
+      auto n = toInt(value);
+      if (!n || *n < 1 || *n > kMaxFrames)
+        return fail("--races needs a whole number from 1, not '" + std::string(value) + "'");
+      o.races = *n;
+    } else if (name == "--seed") {
+      auto n = toInt(value);
+      if (!n || *n < 0 || *n > int64_t(UINT32_MAX))
+        return fail("--seed needs a whole number from 0 to " + std::to_string(UINT32_MAX) + ", not '" +
+                    std::string(value) + "'");
+      o.seed = uint32_t(*n);
+    } else if (name == "--record") {
+      o.recordFile = value;
     } else if (name == "--set") {
       if (value.find('=') == std::string_view::npos || value.front() == '=')
         return fail("--set needs KEY=VALUE, not '" + std::string(value) + "'");

@@ -51,6 +51,12 @@ TEST(CommandLineTest, GoodArgumentsSetTheirOption) {
       {{"--log=--odd-name"}, [](const CommandLine& o) { return o.logFile == "--odd-name"; }},
       {{"--headless", "--frames", "30", "--summary"},
        [](const CommandLine& o) { return o.headless && o.frames == 30 && o.summary; }},
+      {{"--autoplay", "best"}, [](const CommandLine& o) { return o.autoplay == "best"; }},
+      {{"--autoplay=coast"}, [](const CommandLine& o) { return o.autoplay == "coast"; }},
+      {{"--races", "3"}, [](const CommandLine& o) { return o.races == 3; }},
+      {{"--seed", "0"}, [](const CommandLine& o) { return o.seed == 0u; }},
+      {{"--seed=4294967295"}, [](const CommandLine& o) { return o.seed == 4294967295u; }},
+      {{"--record", "r.json"}, [](const CommandLine& o) { return o.recordFile == "r.json"; }},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -88,6 +94,11 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
       {{"--content"}, "'--content' needs a value"},
       {{"--headless", "--input"}, "'--input' needs a value"},
       {{"--log", "--headless"}, "'--log' needs a value"},
+      {{"--autoplay", "win"}, "--autoplay must be best or coast"},
+      {{"--races", "0"}, "--races needs a whole number"},
+      {{"--seed", "-1"}, "--seed needs a whole number"},
+      {{"--seed", "4294967296"}, "--seed needs a whole number"},
+      {{"--record"}, "'--record' needs a value"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -102,7 +113,8 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
 TEST(CommandLineTest, UsageListsEveryOption) {
   std::string usage = usageText();
   for (const char* opt : {"--headless", "--frames", "--dt", "--save-dir", "--content", "--log",
-                          "--platform", "--summary", "--input", "--help"})
+                          "--platform", "--summary", "--input", "--autoplay", "--races", "--seed",
+                          "--record", "--help"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 
