@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/game_types.h"
 #include "app/run_summary.h"
 #include "app/start_scene.h"
 #include "platform/base/files.h"
@@ -23,12 +24,9 @@
 #include "platform/scene/layers.h"
 #include "platform/settings/settings.h"
 #include "platform/window/windowed.h"
-#include "progress/register_types.h"
-#include "services/register_types.h"
 #include "services/service_settings.h"
 #include "shell/core/aux_functions.h"
 #include "shell/core/fatal_stop.h"
-#include "shell/register_types.h"
 
 namespace {
 
@@ -127,9 +125,7 @@ int main(int argc, char** argv) {
     input->addSource(std::make_unique<vr::ScriptedInput>(std::move(script)));
   }
 
-  registerShellTypes();
-  registerProgressTypes();
-  registerServiceTypes();
+  registerGameTypes();
   vr::loadStartScene("Scenes/Start");
 
   auto t0 = std::chrono::steady_clock::now();

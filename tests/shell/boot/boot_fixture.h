@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../flow/flow_doubles.h"
+#include "app/game_types.h"
 #include "app/start_scene.h"
 #include "platform/base/files.h"
 #include "platform/base/log.h"
@@ -32,9 +33,7 @@ class BootTest : public ::testing::Test {
   enum class Race { Missing, StandIn };
 
   void SetUp() override {
-    registerShellTypes();
-    registerProgressTypes();
-    registerServiceTypes();
+    registerGameTypes();
     registerFlowDoubles();
     clGameRefs::mClear();
     clGameData::mRestoreDefaults();
@@ -56,6 +55,14 @@ class BootTest : public ::testing::Test {
     vr::DeviceEvents::clear();
     vr::logcfg::setStderr(true);
     fs::remove_all(dir);
+  }
+
+  // Replaces the start scene's menu manager by the flow's stand-in.
+  FlowTestMenuManager* standInMenus() {
+    vr::SceneNode* node = world().findByName("MenuManager");
+    for (size_t i = 0; i < node->componentCount(); ++i)
+      if (dynamic_cast<clMenuManagerLink*>(node->component(i))) world().destroyComponent(node->component(i));
+    return node->addComponent<FlowTestMenuManager>();
   }
 
   // Builds the content folder, starts the engine on it and loads the start scene.

@@ -127,7 +127,7 @@ TEST_F(BootTest, FadeToBlackThenHandOverAndTheSplashGoesOneFrameLater) {
   frames(11);
   ASSERT_EQ(loader->mTitleCtrl(), T::FadeOut);
   // The stand-in menu manager takes the place of the real one on the start scene's node.
-  auto* menus = world().findByName("MenuManager")->addComponent<FlowTestMenuManager>();
+  auto* menus = standInMenus();
   menus->pSubMenus = {"MainMenu", "Options", "GameOver"};
   int fade = framesUntilHandover();
   EXPECT_GE(fade, 30);  // half a second of fade to black
@@ -185,7 +185,7 @@ TEST_F(BootTest, MissingManagerTemplateStopsTheBootAtItsStep) {
 // Not a timed test: prints what a headless boot from an empty save folder costs.
 TEST_F(BootTest, ReportsFramesAndWallTimeToHandover) {
   start(Race::StandIn);
-  world().findByName("MenuManager")->addComponent<FlowTestMenuManager>()->pSubMenus = {"MainMenu"};
+  standInMenus()->pSubMenus = {"MainMenu"};
   auto t0 = std::chrono::steady_clock::now();
   int n = framesUntilHandover();
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

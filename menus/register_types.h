@@ -1,0 +1,3 @@
+#pragma once
+// Registers the menu types with the template type registry; once at start-up.
+void registerMenuTypes();
