@@ -46,6 +46,7 @@ void Engine::step() {
   t.realtimeSinceStartup = std::chrono::duration<double>(t0 - start_).count();
   ++t.frameCount;
   world_.setTimes(t.time, t.unscaledTime);
+  auto logic0 = std::chrono::steady_clock::now();
   world_.beginFrame();
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameBegin();
@@ -54,9 +55,13 @@ void Engine::step() {
   world_.tickRoutines();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(t.deltaTime);
   world_.lateUpdate();
+  auto logic1 = std::chrono::steady_clock::now();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
   backend_->endFrame();
+  auto logic2 = std::chrono::steady_clock::now();
   world_.endFrame();
+  lastLogicMs_ = std::chrono::duration<float, std::milli>(logic1 - logic0).count() +
+                 std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - logic2).count();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameEnd();
 
   float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -68,6 +68,9 @@ class Engine {
   // Wall-clock milliseconds of the newest 65,536 frames, in no particular order (for the run
   // summary's percentiles).
   const std::vector<float>& frameMillis() const { return frameMs_; }
+  // Milliseconds of the last frame's logic: behaviours, routines, physics and destruction;
+  // not the backend's wait and present, not rendering. Valid from a system's frameEnd on.
+  float lastLogicMillis() const { return lastLogicMs_; }
 
  private:
   World world_;
@@ -76,6 +79,7 @@ class Engine {
   std::chrono::steady_clock::time_point start_;
   std::vector<float> frameMs_;
   size_t frameCursor_ = 0;  // next slot to overwrite once frameMs_ is full
+  float lastLogicMs_ = 0;
   bool quit_ = false;
   Engine* previous_ = nullptr;
 };
