@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "bench/alloc_counter.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/type_registry.h"
+#include "tests/support/alloc_counter.h"
 
 namespace vr {
 namespace {
@@ -63,9 +63,9 @@ struct Scene {
 template <class Post>
 void measure(benchmark::State& state, Scene& s, Post post) {
   Notification n{1};
-  uint64_t before = bench::allocations();
+  uint64_t before = vrtest::allocations();
   for (auto _ : state) post(n);
-  uint64_t allocs = bench::allocations() - before;
+  uint64_t allocs = vrtest::allocations() - before;
   state.counters["allocs_per_post"] = double(allocs) / double(state.iterations());
   state.counters["per_observer"] = benchmark::Counter(double(state.iterations()) * kObservers,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

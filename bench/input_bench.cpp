@@ -2,12 +2,12 @@
 // a menu-sized scene (200 areas), the two input costs paid every frame.
 #include <benchmark/benchmark.h>
 
-#include "bench/alloc_counter.h"
 
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/scene_node.h"
 #include "platform/touch/touch_areas.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void BM_InputFrameWithMovingFinger(benchmark::State& state) {
   in.pushKey(vr::Key::Space, true);
   in.beginFrame();
   float x = 100;
-  uint64_t before = vr::bench::allocations();
+  uint64_t before = vrtest::allocations();
   int64_t frames = 0;
   for (auto _ : state) {
     ++frames;
@@ -28,7 +28,7 @@ void BM_InputFrameWithMovingFinger(benchmark::State& state) {
     benchmark::DoNotOptimize(in.getTouch(0));
   }
   state.counters["allocs_per_frame"] =
-      frames ? double(vr::bench::allocations() - before) / double(frames) : 0;
+      frames ? double(vrtest::allocations() - before) / double(frames) : 0;
 }
 BENCHMARK(BM_InputFrameWithMovingFinger);
 
@@ -40,7 +40,7 @@ void BM_TouchPickAmong200Areas(benchmark::State& state) {
     n->addComponent<vr::BoxTouchArea>()->size = {70, 45};
   }
   float y = 0;
-  uint64_t before = vr::bench::allocations();
+  uint64_t before = vrtest::allocations();
   int64_t picks = 0;
   for (auto _ : state) {
     ++picks;
@@ -48,7 +48,7 @@ void BM_TouchPickAmong200Areas(benchmark::State& state) {
     benchmark::DoNotOptimize(vr::TouchAreas::pick({384, y}));
   }
   state.counters["allocs_per_pick"] =
-      picks ? double(vr::bench::allocations() - before) / double(picks) : 0;
+      picks ? double(vrtest::allocations() - before) / double(picks) : 0;
 }
 BENCHMARK(BM_TouchPickAmong200Areas);
 

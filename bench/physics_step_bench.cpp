@@ -3,13 +3,7 @@
 // Also counts heap allocations in steady-state steps (a counting global operator new).
 #include <benchmark/benchmark.h>
 
-// The counting allocator pairs malloc with free; GCC cannot see that through operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "platform/loop/engine.h"
 #include "platform/physics/physics.h"
@@ -18,29 +12,7 @@
 #include "platform/physics/volume.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/scene_node.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  std::size_t al = std::size_t(a);
-  if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tests/support/alloc_counter.h"
 
 namespace vr {
 namespace {
@@ -123,14 +95,14 @@ void BM_PhysicsStep100Volumes(benchmark::State& state) {
   RaceScene scene;
   for (int i = 0; i < 600; ++i) scene.step();  // warm up: pools and pair tables at size
   long enters0 = Counter::enters;
-  long allocs0 = gAllocs.load();
+  uint64_t allocs0 = vrtest::allocations();
   int64_t steps = 0;
   for (auto _ : state) {
     scene.step();
     ++steps;
   }
   state.counters["volumes"] = double(scene.volumes);
-  state.counters["allocs_per_step"] = double(gAllocs.load() - allocs0) / double(steps);
+  state.counters["allocs_per_step"] = double(vrtest::allocations() - allocs0) / double(steps);
   state.counters["enters_per_step"] = double(Counter::enters - enters0) / double(steps);
 }
 BENCHMARK(BM_PhysicsStep100Volumes)->Unit(benchmark::kMicrosecond);

@@ -8,11 +8,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "bench/alloc_counter.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/node_template.h"
 #include "platform/templates/type_registry.h"
+#include "tests/support/alloc_counter.h"
 
 namespace vr {
 namespace {
@@ -100,9 +100,9 @@ void BM_Clone50(benchmark::State& state) {
   batch.reserve(64);
   uint64_t allocs = 0;
   for (auto _ : state) {
-    uint64_t before = bench::allocations();
+    uint64_t before = vrtest::allocations();
     batch.push_back(instantiate(t, nullptr, {1, 2, 3}, Quat()));
-    allocs += bench::allocations() - before;
+    allocs += vrtest::allocations() - before;
     if (batch.size() == 64) {
       state.PauseTiming();
       for (SceneNode* n : batch) engine.world().destroyImmediate(n);

@@ -32,12 +32,31 @@ PY
 "$out/loaders_fuzz" -runs="$runs" -max_len=256 "$@" "$out/corpus"
 
 # ---- templates ----
+# The fuzzer serves every input from memory (split at NUL bytes into templates Fuzz/T0, T1, ...)
+# and only reads the fixtures: nothing is written per input, nothing is left behind.
 mkdir -p "$out/templates-corpus"
 clang++ "${flags[@]}" -DVR_TEST_FIXTURES="\"$root/tests/fixtures\"" \
   "$root/fuzz/templates_fuzz.cpp" \
   "$root"/platform/templates/*.cpp "$root"/platform/scene/*.cpp \
   "$root/platform/base/log.cpp" "$root/platform/math/quat.cpp" \
   -o "$out/templates_fuzz"
-# Seeds: every fixture template, good and bad.
+# Seeds: every fixture template, good and bad, and inputs past each nesting limit (brackets,
+# node levels, a chain of nested templates, a cycle through two of them).
 find "$root/tests/fixtures/templates" -name '*.json' -exec cp {} "$out/templates-corpus/" \;
-"$out/templates_fuzz" -runs="$runs" -max_len=4096 -timeout=10 "$@" "$out/templates-corpus"
+cp "$root/content/Project/Layers.json" "$out/templates-corpus/Layers.json"
+python3 - "$out/templates-corpus" <<'PY'
+import sys
+d = sys.argv[1]
+def put(name, text):
+    open(d + '/' + name, 'wb').write(text.encode())
+put('deep-brackets', '{"name": "R", "components": [{"type": "TestRig", "fields": {"lanes": ' + '[' * 300 + ']' * 300 + '}}]}')
+put('deep-children', '{"name": "n", "children": [' * 140 + '{"name": "n"}' + ']}' * 140)
+chain = ['{"name": "T%d", "children": [{"name": "N", "template": "Fuzz/T%d"}]}' % (i, i + 1) for i in range(17)]
+put('deep-chain', '\0'.join(chain + ['{"name": "T17"}']))
+put('cycle', '{"name": "A", "children": [{"name": "B", "template": "Fuzz/T1"}]}\0'
+             '{"name": "B", "children": [{"name": "A", "template": "Fuzz/T0"}]}')
+put('nested', '{"name": "Top", "components": [{"type": "TestRig", "fields": {"body": {"node": "Car/Front/Left/Hub"}}}],'
+              ' "children": [{"name": "Car", "template": "Nested/Car", "children": [{"template": "Fuzz/T1"}]}]}\0'
+              '{"name": "Leaf", "components": [{"type": "TestSensor", "fields": {"owner": {"node": "."}}}]}')
+PY
+"$out/templates_fuzz" -runs="$runs" -max_len=8192 -timeout=10 -dict="$root/fuzz/templates.dict" "$@" "$out/templates-corpus"

@@ -85,7 +85,8 @@ class Engine {
 };
 
 // Adds the engine's standard systems (input, physics, touch areas, ...). Called by the
-// engine's constructor unless the config says otherwise.
+// engine's constructor unless the config says otherwise. Defined with the systems it
+// installs, in platform/systems/ (the frame loop itself includes none of them).
 void installDefaultSystems(Engine& engine, const EngineConfig& config);
 
 }  // namespace vr

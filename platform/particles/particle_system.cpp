@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/loop/time.h"
 #include "platform/math/quat.h"
+#include "platform/render/texture.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/type_registry.h"
 
@@ -59,7 +61,13 @@ void ParticleSystem::declare(TypeBuilder<ParticleSystem>& t) {
 void ParticleSystem::onCreate() {
   sanitize();
   reserve();
+  setTexture(texture);
   if (playOnAwake) play();
+}
+
+void ParticleSystem::setTexture(std::string path) {
+  texture = std::move(path);
+  textureRef_ = texture.empty() ? nullptr : TextureStore::global().get(texture);
 }
 
 void ParticleSystem::onUpdate() { simulate(Time::deltaTime()); }

@@ -6,6 +6,7 @@
 // life. Steps itself in onUpdate by the scaled frame time, so a time scale of 0 freezes it.
 // Every random draw comes from the global generator, so a seeded run repeats exactly.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@ namespace vr {
 
 template <class T>
 class TypeBuilder;
+class Texture;
 
 // `count` particles at `time` seconds into each cycle.
 struct ParticleBurst {
@@ -86,6 +88,12 @@ class ParticleSystem : public Behaviour {
   std::string texture;    // image resource under content/; empty: a soft round dot
   int sortingOrder = 0;
 
+  // The picture each particle is drawn with: `texture` resolved once, when the system is
+  // created; null (a missing file, logged once, or no texture) draws the soft dot.
+  const Texture* drawTexture() const { return textureRef_.get(); }
+  // Sets `texture` and resolves it at once (a change made while running).
+  void setTexture(std::string path);
+
   // ---- control ----
   // Starts playing from the beginning of the start delay; nothing when already playing.
   void play();
@@ -122,6 +130,7 @@ class ParticleSystem : public Behaviour {
 
   std::vector<Particle> particles_;
   std::vector<ParticleBurst> sortedBursts_;
+  std::shared_ptr<const Texture> textureRef_;
   bool playing_ = false;
   double time_ = 0;       // since play(), delay included
   double cycleTime_ = 0;  // within the current cycle

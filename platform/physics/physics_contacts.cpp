@@ -20,6 +20,12 @@ uint64_t pairKey(uint32_t a, uint32_t b) {
   return (uint64_t(a) << 32) | b;
 }
 
+// The volume exists and neither it nor its node is on the way out.
+bool standing(const ComponentRefBase& ref) {
+  Component* c = ref.getBase();
+  return c && !c->isDestroying() && !c->node().isDestroying();
+}
+
 // Reports to the volume's node, and to its body's node when the body sits higher up.
 void deliverOne(const ComponentRefBase& ownRef, const ComponentRefBase& otherRef, Vec3 point,
                 Vec3 normal, bool trigger) {
@@ -104,6 +110,9 @@ void PhysicsScene::deliverContacts() {
   } clearAfter{enters_};
   for (size_t i = 0; i < enters_.size(); ++i) {
     Enter e = enters_[i];
+    // A pair with a side destroyed earlier in the frame (or by an earlier report) is not
+    // reported; within the pair both sides hear of it.
+    if (!standing(e.a) || !standing(e.b)) continue;
     deliverOne(e.a, e.b, e.point, e.normalOnA, e.trigger);
     deliverOne(e.b, e.a, e.point, -e.normalOnA, e.trigger);
   }

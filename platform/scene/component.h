@@ -92,7 +92,9 @@ class Behaviour : public Component {
   friend class Physics;
   friend class Engine;
   bool started_ = false;
-  uint32_t order_ = 0;  // position in the world's step list
+  uint32_t order_ = 0;                   // position in the world's step list
+  uint32_t pendingSlot_ = UINT32_MAX;    // position in the world's start list, if waiting
+  int32_t firstRoutine_ = -1;            // head of its chain in the world's routine list
   void lifecycleCreate() override;
   void lifecycleDestroy() override;
 };

@@ -1,6 +1,9 @@
 #include "platform/scene/layers.h"
 
 #include <array>
+#include <cctype>
+#include <utility>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -71,41 +74,57 @@ bool Layers::loadFile(const std::string& path, std::string& error) {
   }
   std::stringstream ss;
   ss << in.rdbuf();
+  return loadText(ss.str(), path, error);
+}
+
+bool Layers::loadText(std::string_view text, const std::string& file, std::string& error) {
   Value root;
-  if (!Value::parse(ss.str(), root, error)) {
-    error = path + ": " + error;
+  if (!Value::parse(text, root, error)) {
+    error = file + ": " + error;
     return false;
   }
+  auto fail = [&](const std::string& what) {
+    error = file + ": " + what;
+    return false;
+  };
+  if (!root.isObject()) return fail(std::string("expected an object, found ") + root.kindName());
+  for (const auto& member : root.members())
+    if (member.first != "layers" && member.first != "ignore") return fail("unknown key '" + member.first + "'");
+  // Everything is checked before anything is applied: a bad file changes nothing.
+  std::vector<std::pair<int, std::string>> names;
   if (const Value* layers = root.find("layers")) {
+    if (!layers->isObject()) return fail(std::string("layers: expected an object, found ") + layers->kindName());
     for (const auto& [k, v] : layers->members()) {
       int idx = -1;
-      try {
+      if (k.size() <= 2 && !k.empty() && std::isdigit(static_cast<unsigned char>(k[0])) &&
+          (k.size() == 1 || std::isdigit(static_cast<unsigned char>(k[1]))))
         idx = std::stoi(k);
-      } catch (...) {
-      }
-      if (idx < 1 || idx > 31 || !v.isString()) {
-        error = path + ": layers: \"" + k + "\" must map an index 1..31 to a name";
-        return false;
-      }
-      define(idx, v.asString());
+      if (idx < 1 || idx > 31 || !v.isString() || v.asString().empty())
+        return fail("layers: \"" + k + "\" must map an index 1..31 to a name");
+      names.emplace_back(idx, v.asString());
     }
   }
+  auto lookup = [&](const std::string& name) {
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+      if (it->second == name) return it->first;
+    return nameToLayer(name);
+  };
+  std::vector<std::pair<int, int>> ignored;
   if (const Value* ignore = root.find("ignore")) {
+    if (!ignore->isArray()) return fail(std::string("ignore: expected an array, found ") + ignore->kindName());
     for (const Value& pair : ignore->items()) {
       if (!pair.isArray() || pair.items().size() != 2 || !pair.items()[0].isString() ||
-          !pair.items()[1].isString()) {
-        error = path + ": ignore: each entry must be [\"LayerA\", \"LayerB\"]";
-        return false;
-      }
-      int a = nameToLayer(pair.items()[0].asString()), b = nameToLayer(pair.items()[1].asString());
-      if (a < 0 || b < 0) {
-        error = path + ": ignore: unknown layer in [\"" + pair.items()[0].asString() + "\", \"" +
-                pair.items()[1].asString() + "\"]";
-        return false;
-      }
-      setCollides(a, b, false);
+          !pair.items()[1].isString())
+        return fail("ignore: each entry must be [\"LayerA\", \"LayerB\"]");
+      int a = lookup(pair.items()[0].asString()), b = lookup(pair.items()[1].asString());
+      if (a < 0 || b < 0)
+        return fail("ignore: unknown layer in [\"" + pair.items()[0].asString() + "\", \"" +
+                    pair.items()[1].asString() + "\"]");
+      ignored.emplace_back(a, b);
     }
   }
+  for (auto& [idx, name] : names) define(idx, std::move(name));
+  for (auto [a, b] : ignored) setCollides(a, b, false);
   return true;
 }
 

@@ -22,8 +22,10 @@ class Layers {
   static void setCollides(int a, int b, bool on);
   // Loads names and the matrix from a layers file:
   //   { "layers": { "8": "Player", ... }, "ignore": [ ["Player", "Enemy"], ... ] }
-  // Returns false and sets `error` on a bad file (what was read stays).
+  // Returns false and sets `error` (naming the file) on a bad file; then nothing changes.
   static bool loadFile(const std::string& path, std::string& error);
+  // The same from text already read; `file` names it in the error.
+  static bool loadText(std::string_view text, const std::string& file, std::string& error);
   // Back to only "Default" and a full matrix (tests).
   static void reset();
 };

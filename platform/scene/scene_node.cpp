@@ -36,7 +36,8 @@ void SceneNode::markDestroying() {
 }
 
 void SceneNode::setParent(SceneNode* parent, bool keepWorldPose) {
-  if (parent == parent_) return;
+  // Out of every child list while its destruction runs: it is gone by the frame's end anyway.
+  if (parent == parent_ || detached_) return;
   for (SceneNode* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
   Vec3 wp = position();

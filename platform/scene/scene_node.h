@@ -158,6 +158,9 @@ class SceneNode {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
+  bool detached_ = false;     // already out of its parent's child list (destruction batch)
+  bool sweepChildren_ = false;  // its child list holds detached nodes to sweep out
+  uint32_t detachedChildren_ = 0;  // detached children of the batch not yet destroyed
   SceneNode* parent_ = nullptr;
   std::vector<SceneNode*> children_;
   Vec3 localPosition_;

@@ -59,6 +59,7 @@ World::World() : previous_(gCurrent) {
   pendingStart_.reserve(256);
   pendingStartFrame_.reserve(256);
   pendingDestroy_.reserve(256);
+  destroyBatch_.reserve(256);
 }
 
 World::~World() {
@@ -93,6 +94,7 @@ void World::registerComponent(Component* c) {
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     b->order_ = uint32_t(steps_.size());
     steps_.push_back(b);
+    b->pendingSlot_ = uint32_t(pendingStart_.size());
     pendingStart_.push_back(b);
     pendingStartFrame_.push_back(frame_);
   }
@@ -104,8 +106,9 @@ void World::unregisterComponent(Component* c) {
       steps_[b->order_] = nullptr;
       stepsHoles_ = true;
     }
-    for (size_t i = 0; i < pendingStart_.size(); ++i)
-      if (pendingStart_[i] == b) pendingStart_[i] = nullptr;
+    if (b->pendingSlot_ < pendingStart_.size() && pendingStart_[b->pendingSlot_] == b)
+      pendingStart_[b->pendingSlot_] = nullptr;
+    b->pendingSlot_ = UINT32_MAX;
   }
   releaseSlot(components_, freeComponents_, c->slot_);
 }
@@ -133,16 +136,62 @@ void World::destroyImmediate(SceneNode* node) {
 }
 
 void World::destroyNow(SceneNode* node) {
-  node->markDestroying();
+  if (!node->destroying_) node->markDestroying();  // children below are marked with it
   // Children first, last child first, so a parent's onDestroy still finds nothing half-gone
   // above it.
   while (!node->children_.empty()) destroyNow(node->children_.back());
   for (size_t i = node->components_.size(); i-- > 0;) destroyComponentNow(node->components_[i].get());
-  auto& list = node->parent_ ? node->parent_->children_ : roots_;
-  list.erase(std::remove(list.begin(), list.end(), node), list.end());
+  if (node->detached_) {
+    if (node->parent_) --node->parent_->detachedChildren_;
+  } else {
+    // Searched from the back: children go last first, so this is the end of the list.
+    auto& list = node->parent_ ? node->parent_->children_ : roots_;
+    auto it = std::find(list.rbegin(), list.rend(), node);
+    if (it != list.rend()) list.erase(std::next(it).base());
+  }
+  if (node->detachedChildren_) releaseDetachedChildren(node);
   releaseSlot(nodes_, freeNodes_, node->slot_);
   --liveNodes_;
   delete node;
+}
+
+void World::detachBatch(const std::vector<NodeRef>& batch) {
+  bool sweepRoots = false;
+  for (const NodeRef& r : batch) {
+    SceneNode* n = r.get();
+    if (!n || n->detached_) continue;
+    n->detached_ = true;
+    if (SceneNode* p = n->parent_) {
+      ++p->detachedChildren_;
+      if (!p->sweepChildren_) {
+        p->sweepChildren_ = true;
+        sweepParents_.push_back(p);
+      }
+    } else {
+      sweepRoots = true;
+    }
+  }
+  auto detached = [](const SceneNode* c) { return c->detached_; };
+  for (SceneNode* p : sweepParents_) {
+    std::erase_if(p->children_, detached);
+    p->sweepChildren_ = false;
+  }
+  sweepParents_.clear();
+  if (sweepRoots) std::erase_if(roots_, detached);
+}
+
+void World::releaseDetachedChildren(SceneNode* node) {
+  for (const NodeRef& r : destroyBatch_) {
+    SceneNode* c = r.get();
+    if (!c || !c->detached_ || c->parent_ != node) continue;
+    Vec3 p = c->position(), s = c->lossyScale();
+    Quat q = c->rotation();
+    c->parent_ = nullptr;
+    c->localPosition_ = p;
+    c->localRotation_ = q;
+    c->localScale_ = s;
+  }
+  node->detachedChildren_ = 0;
 }
 
 void World::destroyComponentNow(Component* c) {
@@ -155,7 +204,8 @@ void World::destroyComponentNow(Component* c) {
   stopRoutinesOf(c);
   unregisterComponent(c);
   auto& comps = n->components_;
-  for (size_t i = 0; i < comps.size(); ++i)
+  // From the back: a node's components go last first.
+  for (size_t i = comps.size(); i-- > 0;)
     if (comps[i].get() == c) {
       comps.erase(comps.begin() + i);  // deletes c
       break;
@@ -217,7 +267,9 @@ int World::callHandlers(SceneNode& node, NameId name, const HandlerArg& arg) {
 
 void World::deliverContact(SceneNode& node, const Contact& contact, bool trigger) {
   NodeRef self = node.ref();
-  for (size_t i = 0; self.get() && i < node.components_.size(); ++i) {
+  // Like a message: a node destroyed earlier in the frame (or by a report just delivered)
+  // hears nothing more.
+  for (size_t i = 0; self.get() && !node.destroying_ && i < node.components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(node.components_[i].get());
     if (!b || b->destroying_ || !b->awake_) continue;
     if (trigger)
@@ -237,12 +289,14 @@ void World::startPending() {
     if (!b || pendingStartFrame_[i] >= frame_) continue;
     if (!b->isActiveAndEnabled() || !b->awake_) continue;
     pendingStart_[i] = nullptr;
+    b->pendingSlot_ = UINT32_MAX;
     b->started_ = true;
     b->onStart();
   }
   size_t w = 0;
   for (size_t i = 0; i < pendingStart_.size(); ++i)
     if (pendingStart_[i]) {
+      pendingStart_[i]->pendingSlot_ = uint32_t(w);
       pendingStart_[w] = pendingStart_[i];
       pendingStartFrame_[w] = pendingStartFrame_[i];
       ++w;
@@ -273,15 +327,24 @@ void World::startRoutine(Behaviour* owner, Routine routine) {
   h.promise().suspendedFrame = frame_;
   h.resume();  // runs up to its first wait
   if (h.done()) return;
-  routines_.push_back({ComponentRefBase(owner), std::move(routine)});
+  routines_.push_back({ComponentRefBase(owner), std::move(routine), owner->firstRoutine_});
+  owner->firstRoutine_ = int32_t(routines_.size() - 1);
 }
 
 void World::stopRoutines(Behaviour* owner) { stopRoutinesOf(owner); }
 
 void World::stopRoutinesOf(Component* owner) {
+  // Only routines start routines; each owner reaches its own through its chain, so destroying
+  // many behaviours never walks the whole list for each.
+  auto* b = dynamic_cast<Behaviour*>(owner);
+  if (!b) return;
   ComponentRefBase key(owner);
-  for (auto& r : routines_)
-    if (r.owner == key) r.routine = Routine();
+  for (int32_t i = b->firstRoutine_; i >= 0 && size_t(i) < routines_.size() && routines_[i].owner == key;) {
+    int32_t next = routines_[i].nextOfOwner;
+    routines_[i].routine = Routine();
+    i = next;
+  }
+  b->firstRoutine_ = -1;
 }
 
 void World::tickRoutines() {
@@ -291,6 +354,7 @@ void World::tickRoutines() {
     if (e.routine.done()) continue;
     Component* owner = e.owner.getBase();
     if (!owner || owner->destroying_) {
+      if (owner) stopRoutinesOf(owner);
       e.routine = Routine();
       continue;
     }
@@ -301,6 +365,16 @@ void World::tickRoutines() {
     if (now + 1e-9 < p.wakeAt) continue;
     h.resume();  // may start new routines: routines_ may grow, so re-index below
   }
+  size_t left = 0;
+  for (const auto& e : routines_) left += !e.routine.done();
+  if (left != routines_.size()) relinkRoutines();
+}
+
+void World::relinkRoutines() {
+  // Chains are rebuilt from scratch: first every living owner's head is cleared (also of
+  // owners whose routines all ended), then the unfinished routines are packed and linked.
+  for (auto& e : routines_)
+    if (auto* b = static_cast<Behaviour*>(e.owner.getBase())) b->firstRoutine_ = -1;
   size_t w = 0;
   for (size_t i = 0; i < routines_.size(); ++i)
     if (!routines_[i].routine.done()) {
@@ -308,6 +382,12 @@ void World::tickRoutines() {
       ++w;
     }
   routines_.resize(w);
+  // Every routine left is unfinished, so its owner lives (destruction stops an owner's own).
+  for (size_t i = routines_.size(); i-- > 0;)
+    if (auto* b = static_cast<Behaviour*>(routines_[i].owner.getBase())) {
+      routines_[i].nextOfOwner = b->firstRoutine_;
+      b->firstRoutine_ = int32_t(i);
+    }
 }
 
 void World::endFrame() {
@@ -320,14 +400,17 @@ void World::endFrame() {
       ++i;
     }
   }
-  // onDestroy may destroy more: loop until nothing is left.
+  // onDestroy may destroy more: loop until nothing is left. Nodes asked for during a batch
+  // form the next one.
   while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
     for (size_t i = 0; i < pendingComponentDestroy_.size(); ++i)
       if (Component* c = pendingComponentDestroy_[i].getBase()) destroyComponentNow(c);
     pendingComponentDestroy_.clear();
-    for (size_t i = 0; i < pendingDestroy_.size(); ++i)
-      if (SceneNode* n = pendingDestroy_[i].get()) destroyNow(n);
-    pendingDestroy_.clear();
+    destroyBatch_.swap(pendingDestroy_);
+    detachBatch(destroyBatch_);
+    for (size_t i = 0; i < destroyBatch_.size(); ++i)
+      if (SceneNode* n = destroyBatch_[i].get()) destroyNow(n);
+    destroyBatch_.clear();
   }
   if (stepsHoles_) compactSteps();
 }

@@ -97,6 +97,12 @@ class World {
   void registerComponent(Component* c);
   void unregisterComponent(Component* c);
   void destroyNow(SceneNode* node);
+  // Takes every node of a destruction batch out of its parent's child list (or the roots),
+  // one pass per list, so that destroying many siblings stays linear.
+  void detachBatch(const std::vector<NodeRef>& batch);
+  // A node goes before detached children of the batch that still wait: they become roots
+  // (keeping their world pose) so their own destruction finds no dangling parent.
+  void releaseDetachedChildren(SceneNode* node);
   void destroyComponentNow(Component* c);
   void stopRoutinesOf(Component* owner);
   void compactSteps();
@@ -113,6 +119,8 @@ class World {
   std::vector<Behaviour*> pendingStart_;
   std::vector<uint64_t> pendingStartFrame_;
   std::vector<NodeRef> pendingDestroy_;
+  std::vector<NodeRef> destroyBatch_;       // the batch endFrame is working through
+  std::vector<SceneNode*> sweepParents_;    // scratch of detachBatch
   std::vector<ComponentRefBase> pendingComponentDestroy_;
   struct Delayed {
     NodeRef node;
@@ -122,7 +130,10 @@ class World {
   struct RoutineEntry {
     ComponentRefBase owner;
     Routine routine;
+    int32_t nextOfOwner = -1;  // the owner's routines form a chain through the list
   };
+  // Relinks every owner's chain after the list was compacted.
+  void relinkRoutines();
   std::vector<RoutineEntry> routines_;
   double gameTime_ = 0;
   double realTime_ = 0;

@@ -100,6 +100,12 @@ class MemberField final : public StagedField {
 };
 
 bool stageFloats(const Value& v, float* out, int minCount, int maxCount, StageContext& ctx);
+
+// Whether a parsed number is finite and within T's range (1e308 does not fit a float).
+template <class T>
+bool fitsFloat(double d) {
+  return std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<T>::max());
+}
 }  // namespace detail
 
 template <>
@@ -135,6 +141,7 @@ struct Codec<T> {
   using Staged = T;
   static bool stage(const Value& v, Staged& out, StageContext& ctx) {
     if (!v.isNumber()) return ctx.fail(std::string("expected a number, found ") + v.kindName()), false;
+    if (!detail::fitsFloat<T>(v.asNumber())) return ctx.fail("number out of range"), false;
     out = static_cast<T>(v.asNumber());
     return true;
   }
@@ -147,7 +154,12 @@ struct Codec<E> {
   using Staged = E;
   static bool stage(const Value& v, Staged& out, StageContext& ctx) {
     if (v.isInteger()) {
-      out = static_cast<E>(v.asInt());
+      using U = std::underlying_type_t<E>;
+      int64_t i = v.asInt();
+      if (i < int64_t(std::numeric_limits<U>::min()) ||
+          (i > 0 && uint64_t(i) > uint64_t(std::numeric_limits<U>::max())))
+        return ctx.fail("enumeration value out of range"), false;
+      out = static_cast<E>(static_cast<U>(i));
       return true;
     }
     if constexpr (HasEnumNames<E>) {

@@ -28,6 +28,9 @@ bool stageFloats(const Value& v, float* out, int minCount, int maxCount, StageCo
     ctx.fail("expected an array of " + want + " numbers, found " + (v.isArray() ? "another array" : v.kindName()));
     return false;
   }
+  for (int i = 0; i < n; ++i)
+    if (!fitsFloat<float>(v.items()[i].asNumber()))
+      return ctx.fail("number " + std::to_string(i) + " out of range"), false;
   for (int i = 0; i < n; ++i) out[i] = float(v.items()[i].asNumber());
   return true;
 }
@@ -68,21 +71,31 @@ bool readText(const std::string& file, std::string& out) {
   return true;
 }
 
-class Loader final : public StageContext {
+bool isResourcePath(std::string_view path) {
+  return !path.empty() && path.find("..") == std::string_view::npos;
+}
+
+}  // namespace
+
+// Checks one file into a TemplateData. A node with "template" is an instance of that
+// template: its records are copied in, and the outer node's keys override its root's.
+class TemplateLoader final : public StageContext {
  public:
-  Loader(TemplateStore& store, TemplateData& data) : store_(store), d_(data) {}
+  TemplateLoader(TemplateStore& store, TemplateData& data) : store_(store), d_(data) {}
 
   bool parse(const Value& root) {
     if (!root.isObject()) return failAt("the file must hold one node object or {\"nodes\": [...]}");
     if (const Value* nodes = root.find("nodes")) {
       if (!nodes->isArray() || root.members().size() != 1)
         return failAt("a scene file holds only \"nodes\": [ ... ]");
-      for (const Value& n : nodes->items())
-        if (!parseNode(n, -1)) return false;
       scene_ = true;
-    } else if (!parseNode(root, -1)) {
+      for (const Value& n : nodes->items())
+        if (!parseNode(n, -1, 1)) return false;
+    } else if (!parseNode(root, -1, 1)) {
       return false;
     }
+    d_.scene = scene_;
+    d_.nesting = nesting_;
     // Fields last: references may point at any node or component of the file.
     for (size_t i = 0; i < d_.components.size(); ++i)
       if (!stageFields(int(i))) return false;
@@ -90,15 +103,20 @@ class Loader final : public StageContext {
   }
 
   const std::string& error() const { return error_; }
+  // The failure depends on where the load was asked from (nested too deep below another
+  // template): not a property of the file, so not to be cached.
+  bool contextual() const { return contextual_; }
 
   // StageContext
   void fail(std::string_view message) override {
     if (!error_.empty()) return;
     std::string where = d_.file;
     if (node_ >= 0) where += ": node '" + d_.nodes[node_].path + "'";
+    else if (!pendingPath_.empty()) where += ": node '" + pendingPath_ + "'";
     std::string field;
     if (type_) field = type_->name();
-    for (const std::string& f : fields_) field += (f.front() == '[' || field.empty() ? "" : ".") + f;
+    for (const std::string& f : fields_)
+      field += (field.empty() || (!f.empty() && f.front() == '[') ? "" : ".") + f;
     error_ = where + ": " + (field.empty() ? "" : field + ": ") + std::string(message);
   }
   int resolveNode(std::string_view path) override {
@@ -132,28 +150,48 @@ class Loader final : public StageContext {
     return false;
   }
 
-  bool parseNode(const Value& v, int parent) {
+  bool parseNode(const Value& v, int parent, int depth) {
     node_ = -1;
     type_ = nullptr;
     if (!v.isObject()) return failAt(std::string("a node must be an object, found ") + v.kindName());
-    NodeRecord rec;
-    rec.parent = parent;
+    std::string under = parent >= 0 ? " (under '" + d_.nodes[parent].path + "')" : std::string();
+    if (depth > TemplateStore::kMaxNodeDepth)
+      return failAt("nodes nested deeper than " + std::to_string(TemplateStore::kMaxNodeDepth) + " levels" + under);
     const Value* name = v.find("name");
-    if (!name || !name->isString() || name->asString().empty() || name->asString().find('/') != std::string::npos)
-      return failAt("a node needs a \"name\" without '/'" +
-                    (parent >= 0 ? " (under '" + d_.nodes[parent].path + "')" : std::string()));
-    rec.name = name->asString();
+    bool goodName = name && name->isString() && !name->asString().empty() &&
+                    name->asString().find('/') == std::string::npos;
+    const Value* tpl = v.find("template");
+    std::shared_ptr<const TemplateData> sub;
+    if (tpl) {
+      std::string shown = goodName ? name->asString() : "?";
+      pendingPath_ = parent >= 0 ? d_.nodes[parent].path + "/" + shown : shown;
+      bool ok = loadNested(*tpl, depth, sub);
+      pendingPath_.clear();
+      if (!ok) return false;
+    }
+    // An instance may keep its template root's name.
+    if (!goodName && (name || !sub))
+      return failAt("a node needs a \"name\" without '/'" + under);
+
+    NodeRecord rec;
+    if (sub) {
+      rec = sub->nodes[0];
+      rec.instanceOf = tpl->asString();
+    }
+    rec.parent = parent;
+    if (name) rec.name = name->asString();
     rec.path = parent >= 0 ? d_.nodes[parent].path + "/" + rec.name : rec.name;
     int index = int(d_.nodes.size());
     d_.nodes.push_back(rec);
     if (parent < 0) d_.roots.push_back(index);
     node_ = index;
-    NodeRecord& r = d_.nodes[index];
+    d_.depth = std::max(d_.depth, depth - 1 + (sub ? sub->depth : 1));
+    NodeRecord& r = d_.nodes[index];  // no node is added until the children
     const Value* children = nullptr;
     const Value* components = nullptr;
     for (const auto& [key, value] : v.members()) {
       float f[3];
-      if (key == "name") {
+      if (key == "name" || key == "template") {
       } else if (key == "tag") {
         if (!value.isString()) return failAt("tag: expected a string");
         r.tag = value.asString();
@@ -183,35 +221,145 @@ class Loader final : public StageContext {
         return failAt("unknown key '" + key + "'");
       }
     }
-    r.firstComponent = int(d_.components.size());
-    if (components) {
-      for (const Value& c : components->items()) {
-        if (!c.isObject()) return failAt("a component must be an object");
-        const Value* type = c.find("type");
-        if (!type || !type->isString()) return failAt("a component needs a \"type\"");
-        const TypeInfo* t = TypeRegistry::global().find(type->asString());
-        if (!t) return failAt("unknown component type '" + type->asString() + "'");
-        if (!t->creatable()) return failAt("component type '" + type->asString() + "' cannot be created");
-        ComponentRecord cr;
-        cr.type = t;
-        cr.node = index;
-        for (const auto& [key, value] : c.members()) {
-          if (key == "type" || key == "fields") continue;
-          if (key == "enabled") {
-            if (!value.isBool()) return failAt(t->name() + ".enabled: expected true or false");
-            cr.enabled = value.asBool();
-            continue;
-          }
-          return failAt(t->name() + ": unknown key '" + key + "' (fields go under \"fields\")");
-        }
-        fieldValues_.push_back(c.find("fields"));
-        d_.components.push_back(std::move(cr));
-      }
+    if (sub) {
+      if (!flatten(sub, index, components)) return false;
+    } else {
+      d_.nodes[index].firstComponent = int(d_.components.size());
+      if (components && !parseComponents(*components, index)) return false;
+      d_.nodes[index].componentCount = int(d_.components.size()) - d_.nodes[index].firstComponent;
     }
-    d_.nodes[index].componentCount = int(d_.components.size()) - d_.nodes[index].firstComponent;
     if (children)
       for (const Value& ch : children->items())
-        if (!parseNode(ch, index)) return false;
+        if (!parseNode(ch, index, depth + 1)) return false;
+    return true;
+  }
+
+  bool parseComponents(const Value& components, int index) {
+    for (const Value& c : components.items()) {
+      if (!c.isObject()) return failAt("a component must be an object");
+      const Value* type = c.find("type");
+      if (!type || !type->isString()) return failAt("a component needs a \"type\"");
+      const TypeInfo* t = TypeRegistry::global().find(type->asString());
+      if (!t) return failAt("unknown component type '" + type->asString() + "'");
+      if (!t->creatable()) return failAt("component type '" + type->asString() + "' cannot be created");
+      ComponentRecord cr;
+      cr.type = t;
+      cr.node = index;
+      for (const auto& [key, value] : c.members()) {
+        if (key == "type" || key == "fields") continue;
+        if (key == "enabled") {
+          if (!value.isBool()) return failAt(t->name() + ".enabled: expected true or false");
+          cr.enabled = value.asBool();
+          continue;
+        }
+        return failAt(t->name() + ": unknown key '" + key + "' (fields go under \"fields\")");
+      }
+      fieldValues_.push_back(c.find("fields"));
+      d_.components.push_back(std::move(cr));
+    }
+    return true;
+  }
+
+  // Checks and loads the template a node is an instance of (through the store's cache).
+  bool loadNested(const Value& tpl, int depth, std::shared_ptr<const TemplateData>& sub) {
+    if (!tpl.isString()) return failAt("template: expected a resource path");
+    const std::string& path = tpl.asString();
+    if (!isResourcePath(path)) return failAt("template path '" + path + "' is not a resource path");
+    const auto& loading = store_.loading_;
+    for (size_t i = 0; i < loading.size(); ++i)
+      if (loading[i] == path) {
+        std::string chain;
+        for (size_t k = i; k < loading.size(); ++k) chain += loading[k] + " -> ";
+        return failAt("template '" + path + "' nests itself (" + chain + path + ")");
+      }
+    std::string tooDeep = "templates nested deeper than " + std::to_string(TemplateStore::kMaxNesting) + " levels";
+    // The load below recurses: stop at the limit before going further down.
+    if (int(loading.size()) >= TemplateStore::kMaxNesting) {
+      contextual_ = true;
+      return failAt(tooDeep + " (at template '" + path + "')");
+    }
+    if (!store_.exists(path)) return failAt("template '" + path + "' does not exist");
+    sub = store_.load(path);
+    if (!sub) {
+      if (store_.cached(path)) return failAt("template '" + path + "' does not load");
+      // Refused only for being this far down: the chain from here is too long.
+      contextual_ = true;
+      return failAt(tooDeep + " (through template '" + path + "')");
+    }
+    if (sub->scene) return failAt("template '" + path + "' is a scene, not one node");
+    if (sub->nesting + 1 > TemplateStore::kMaxNesting) return failAt(tooDeep + " (through template '" + path + "')");
+    if (depth - 1 + sub->depth > TemplateStore::kMaxNodeDepth)
+      return failAt("nodes nested deeper than " + std::to_string(TemplateStore::kMaxNodeDepth) +
+                    " levels (through template '" + path + "')");
+    nesting_ = std::max(nesting_, sub->nesting + 1);
+    return true;
+  }
+
+  // Copies a nested template's records in below record `index` (its root, already added).
+  // Components the outer node adds go right after the nested root's own.
+  bool flatten(const std::shared_ptr<const TemplateData>& held, int index, const Value* extra) {
+    const TemplateData& sub = *held;
+    const int compBase = int(d_.components.size());
+    const int rootComps = sub.nodes[0].componentCount;
+    auto copy = [&](int from, int to) {
+      for (int i = from; i < to; ++i) {
+        const ComponentRecord& sc = sub.components[i];
+        ComponentRecord cr;
+        cr.type = sc.type;
+        cr.enabled = sc.enabled;
+        cr.node = index + sc.node;
+        cr.shared = sc.shared ? sc.shared : &sc;
+        cr.map = sc.map;  // nested map for now; rebased below
+        fieldValues_.push_back(nullptr);
+        d_.components.push_back(std::move(cr));
+      }
+    };
+    copy(0, rootComps);
+    if (extra && !parseComponents(*extra, index)) return false;
+    const int added = int(d_.components.size()) - compBase - rootComps;
+    copy(rootComps, int(sub.components.size()));
+
+    auto map = std::make_unique<IndexMap>();
+    map->nodeBase = index;
+    map->components.resize(sub.components.size());
+    for (int i = 0; i < int(sub.components.size()); ++i)
+      map->components[i] = compBase + i + (i < rootComps ? 0 : added);
+    // Components the nested template had itself copied from deeper ones: compose the maps,
+    // one composed map per distinct source map.
+    std::vector<std::pair<const IndexMap*, const IndexMap*>> composed;
+    for (int i = 0; i < int(sub.components.size()); ++i) {
+      ComponentRecord& cr = d_.components[map->components[i]];
+      if (!cr.map) {
+        cr.map = map.get();
+        continue;
+      }
+      const IndexMap* from = cr.map;
+      auto it = std::find_if(composed.begin(), composed.end(), [&](const auto& p) { return p.first == from; });
+      if (it == composed.end()) {
+        auto c = std::make_unique<IndexMap>();
+        c->nodeBase = map->nodeBase + from->nodeBase;
+        c->components.resize(from->components.size());
+        for (size_t k = 0; k < from->components.size(); ++k) c->components[k] = map->components[from->components[k]];
+        composed.emplace_back(from, c.get());
+        d_.maps.push_back(std::move(c));
+        it = composed.end() - 1;
+      }
+      cr.map = it->second;
+    }
+    auto mapComponent = [&](int i) { return compBase + i + (i < rootComps ? 0 : added); };
+    d_.nodes[index].firstComponent = compBase;
+    d_.nodes[index].componentCount = rootComps + added;
+    const std::string& subRootPath = sub.nodes[0].path;
+    const std::string prefix = d_.nodes[index].path;
+    for (size_t j = 1; j < sub.nodes.size(); ++j) {
+      NodeRecord rec = sub.nodes[j];
+      rec.parent = index + rec.parent;
+      rec.path = prefix + rec.path.substr(subRootPath.size());
+      rec.firstComponent = mapComponent(rec.firstComponent);
+      d_.nodes.push_back(std::move(rec));
+    }
+    d_.maps.push_back(std::move(map));
+    d_.nested.push_back(held);
     return true;
   }
 
@@ -274,11 +422,16 @@ class Loader final : public StageContext {
   TemplateData& d_;
   std::vector<const Value*> fieldValues_;
   bool scene_ = false;
+  int nesting_ = 1;
+  bool contextual_ = false;
   int node_ = -1;
+  std::string pendingPath_;  // the node being read before it has a record (nested loads)
   const TypeInfo* type_ = nullptr;
   std::vector<std::string> fields_;
   std::string error_;
 };
+
+namespace {
 
 class Cloner final : public CloneContext {
  public:
@@ -286,6 +439,18 @@ class Cloner final : public CloneContext {
   std::vector<Component*> comps;
   NodeRef node(int record) override { return NodeRef(nodes[record]); }
   Component* component(int index) override { return comps[index]; }
+};
+
+// The clone as a nested template's staged fields see it: their record indices are its own.
+class MappedCloner final : public CloneContext {
+ public:
+  MappedCloner(Cloner& c, const IndexMap& m) : c_(c), m_(m) {}
+  NodeRef node(int record) override { return NodeRef(c_.nodes[m_.nodeBase + record]); }
+  Component* component(int index) override { return c_.comps[m_.components[index]]; }
+
+ private:
+  Cloner& c_;
+  const IndexMap& m_;
 };
 
 // Builds the clone of every root in `roots`; the first root gets the placement when asked.
@@ -324,8 +489,15 @@ std::vector<SceneNode*> clone(const TemplateData& d, SceneNode* parent, const Ve
       c.comps[k] = comp;
     }
   }
-  for (size_t k = 0; k < d.components.size(); ++k)
-    for (const auto& f : d.components[k].fields) f.value->apply(f.declaredBy->self(c.comps[k]), c);
+  for (size_t k = 0; k < d.components.size(); ++k) {
+    const ComponentRecord& cr = d.components[k];
+    if (cr.shared) {
+      MappedCloner mapped(c, *cr.map);
+      for (const auto& f : cr.shared->fields) f.value->apply(f.declaredBy->self(c.comps[k]), mapped);
+    } else {
+      for (const auto& f : cr.fields) f.value->apply(f.declaredBy->self(c.comps[k]), c);
+    }
+  }
   for (SceneNode* r : roots) w->awaken(*r);
   return roots;
 }
@@ -341,17 +513,44 @@ TemplateStore& TemplateStore::global() {
 
 void TemplateStore::setRoot(std::string folder) {
   root_ = std::move(folder);
+  texts_.clear();
   clear();
 }
 
 void TemplateStore::clear() { cache_.clear(); }
+
+void TemplateStore::putText(std::string path, std::string text) {
+  cache_.erase(std::remove_if(cache_.begin(), cache_.end(), [&](const Entry& e) { return e.path == path; }),
+               cache_.end());
+  for (auto& t : texts_)
+    if (t.first == path) {
+      t.second = std::move(text);
+      return;
+    }
+  texts_.emplace_back(std::move(path), std::move(text));
+}
+
+void TemplateStore::dropTexts() { texts_.clear(); }
+
+const std::string* TemplateStore::textOf(std::string_view path) const {
+  for (const auto& t : texts_)
+    if (t.first == path) return &t.second;
+  return nullptr;
+}
+
+bool TemplateStore::cached(std::string_view path) const {
+  for (const Entry& e : cache_)
+    if (e.path == path) return true;
+  return false;
+}
 
 std::string TemplateStore::fileOf(std::string_view path) const {
   return root_ + "/" + std::string(path) + ".json";
 }
 
 bool TemplateStore::exists(std::string_view path) const {
-  if (path.empty() || path.find("..") != std::string_view::npos) return false;
+  if (!isResourcePath(path)) return false;
+  if (textOf(path)) return true;
   std::error_code ec;
   return fs::is_regular_file(fileOf(path), ec);
 }
@@ -368,27 +567,36 @@ std::shared_ptr<const TemplateData> TemplateStore::load(std::string_view path, s
   d->path = e.path;
   d->file = fileOf(path);
   std::string text;
+  bool contextual = false;
+  const std::string* given = isResourcePath(path) ? textOf(path) : nullptr;
   // ".." would leave the content folder: a resource path never needs it.
-  if (path.empty() || path.find("..") != std::string_view::npos) {
+  if (!isResourcePath(path)) {
     e.error = "template path '" + e.path + "' is not a resource path";
-  } else if (!readText(d->file, text)) {
+  } else if (!given && !readText(d->file, text)) {
     e.error = d->file + ": template '" + e.path + "' not found";
   } else {
     Value root;
     std::string perr;
-    if (!Value::parse(text, root, perr)) {
+    if (!Value::parse(given ? *given : text, root, perr)) {
       e.error = d->file + ": not valid JSON: " + perr;
     } else {
-      Loader loader(*this, *d);
-      if (loader.parse(root))
+      // Nested templates load while this one is on the stack: that is how cycles show.
+      loading_.push_back(e.path);
+      TemplateLoader loader(*this, *d);
+      bool ok = loader.parse(root);
+      loading_.pop_back();
+      if (ok)
         e.data = d;
       else
         e.error = loader.error();
+      // Only a nested load can fail for where it was asked from; the outermost decides.
+      contextual = !ok && loader.contextual() && !loading_.empty();
     }
   }
-  if (!e.error.empty()) logLine("ERROR: " + e.error);
+  // A contextual failure is the outer template's fault: only the outermost one says it.
+  if (!e.error.empty() && !contextual) logLine("ERROR: " + e.error);
   if (error) *error = e.error;
-  cache_.push_back(e);
+  if (!contextual) cache_.push_back(e);
   return e.data;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math/quat.h"
@@ -34,6 +35,11 @@ class NodeTemplate {
 
 class TemplateStore {
  public:
+  // Templates nested in templates ("template": "Path" on a node), counting the outermost.
+  static constexpr int kMaxNesting = 16;
+  // Node levels of one template, nested instances included.
+  static constexpr int kMaxNodeDepth = 128;
+
   static TemplateStore& global();
   // The content folder every resource path is relative to. Changing it empties the cache.
   void setRoot(std::string folder);
@@ -42,8 +48,12 @@ class TemplateStore {
   std::string fileOf(std::string_view path) const;
   bool exists(std::string_view path) const;
   // Loads (once) and checks a template; on failure nullptr and `error` holds the one-line
-  // message (also logged as "ERROR: ...").
+  // message (also logged as "ERROR: ..."). Nested templates load through here too.
   std::shared_ptr<const TemplateData> load(std::string_view path, std::string* error = nullptr);
+  // Serves `text` as the file of resource `path` from now on, ahead of the disk (tests and
+  // fuzzing); drops that path's cached load. Kept until dropTexts() or setRoot().
+  void putText(std::string path, std::string text);
+  void dropTexts();
   // Resource paths of every template of a folder ("Particles"), sorted by file name.
   std::vector<std::string> listFolder(std::string_view folder) const;
   // Files of a folder with one of the extensions (".wav", ".ogg"), sorted by file name.
@@ -57,7 +67,12 @@ class TemplateStore {
     std::shared_ptr<const TemplateData> data;
     std::string error;
   };
+  const std::string* textOf(std::string_view path) const;
+  bool cached(std::string_view path) const;
   std::vector<Entry> cache_;
+  std::vector<std::pair<std::string, std::string>> texts_;  // putText: path, content
+  std::vector<std::string> loading_;                        // loads in progress, outermost first
+  friend class TemplateLoader;
 };
 
 // Clones a template under `parent` (a root when nullptr) with its root at world position and

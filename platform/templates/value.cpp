@@ -31,6 +31,28 @@ Value convert(const J& j) {
     default: return Value();
   }
 }
+// Byte offset of the first bracket nested deeper than `limit`, or npos. Brackets inside
+// strings do not count; the parser reports any other fault.
+size_t tooDeepAt(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
 }  // namespace
 
 Value Value::boolean(bool b) {
@@ -75,6 +97,12 @@ Value Value::object(std::vector<std::pair<std::string, Value>> members) {
 }
 
 bool Value::parse(std::string_view text, Value& out, std::string& error) {
+  // The conversion below and the value's destructor recurse once per level.
+  size_t deep = tooDeepAt(text, kMaxDepth);
+  if (deep != std::string_view::npos) {
+    error = "nested deeper than " + std::to_string(kMaxDepth) + " levels at byte " + std::to_string(deep);
+    return false;
+  }
   try {
     // Keys keep their order of writing: error messages and records follow the file.
     auto j = nlohmann::ordered_json::parse(text.begin(), text.end());

@@ -20,6 +20,8 @@ class Value {
   static Value string(std::string s);
   static Value array(std::vector<Value> items);
   static Value object(std::vector<std::pair<std::string, Value>> members);
+  // Arrays and objects nested deeper than this are refused by parse (before any recursion).
+  static constexpr int kMaxDepth = 256;
   // Parses JSON text; on failure returns false and sets `error` (with the byte offset).
   static bool parse(std::string_view text, Value& out, std::string& error);
 

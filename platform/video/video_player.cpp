@@ -214,11 +214,25 @@ bool VideoPlayer::consumeEnded() {
 double VideoPlayer::time() const {
   return shownIndex_ >= 0 && frameRate_ > 0 ? static_cast<double>(shownIndex_) / frameRate_ : 0.0;
 }
-double VideoPlayer::length() const { return length_; }
-uint64_t VideoPlayer::frameCount() const { return static_cast<uint64_t>(frameCount_); }
-double VideoPlayer::frameRate() const { return frameRate_; }
-int VideoPlayer::width() const { return width_; }
-int VideoPlayer::height() const { return height_; }
+// Valid from isPrepared() on, also before the next non-const call copies the worker's info.
+VideoInfo VideoPlayer::info() const {
+  if (infoReady_ || !worker_ || !worker_->prepared()) {
+    VideoInfo i;
+    i.width = width_;
+    i.height = height_;
+    i.frameRate = frameRate_;
+    i.frameCount = frameCount_;
+    i.length = length_;
+    return i;
+  }
+  return worker_->info();
+}
+
+double VideoPlayer::length() const { return info().length; }
+uint64_t VideoPlayer::frameCount() const { return static_cast<uint64_t>(info().frameCount); }
+double VideoPlayer::frameRate() const { return info().frameRate; }
+int VideoPlayer::width() const { return info().width; }
+int VideoPlayer::height() const { return info().height; }
 const uint8_t* VideoPlayer::currentFrame() const { return shown_; }
 
 VideoPlayer::Stats VideoPlayer::stats() const {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/video/video_decoder.h"
+
 namespace vr {
 
 class VideoDecodeWorker;
@@ -111,11 +113,14 @@ class VideoPlayer {
   uint64_t frameSerial() const { return serial_; }
   // Index of the shown frame, -1 before the first one.
   int64_t currentFrameIndex() const { return shownIndex_; }
+  // Index of the frame the playhead asks for; the shown one follows once it is decoded.
+  int64_t wantedFrameIndex() const { return want_; }
   // The worker's totals so far.
   Stats stats() const;
 
  private:
   void syncPrepared();
+  VideoInfo info() const;
   void present();
   void setWant(int64_t frame);
   double realNow() const;

@@ -56,6 +56,7 @@ WebClient& WebClient::operator=(WebClient&&) noexcept = default;
 WebRequest WebClient::get(const std::string& url, const WebOptions& options) {
   auto state = std::make_shared<detail::WebRequestState>();
   state->url = url;
+  state->keepBody = options.keepBody;
   WebError refused = WebError::None;
   if (std::string why = detail::refuseUrl(url, refused); !why.empty()) {
     state->finish(refused, std::move(why));

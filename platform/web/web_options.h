@@ -14,6 +14,8 @@ struct WebOptions {
   std::size_t maxBodyBytes = 8u * 1024u * 1024u;
   // Redirects followed (http and https targets only); one more fails the request.
   int maxRedirects = 5;
+  // False: the body is counted against maxBodyBytes and dropped (status checks).
+  bool keepBody = true;
 };
 
 }  // namespace vr

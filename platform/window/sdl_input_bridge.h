@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/input/input.h"
-#include "platform/window/letterbox.h"
+#include "platform/render/letterbox.h"
 
 union SDL_Event;
 

@@ -70,6 +70,7 @@ std::shared_ptr<SdlWindow> SdlWindow::open(const WindowOptions& o, std::string& 
 }
 
 SdlWindow::~SdlWindow() {
+  stopDebugUi();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -96,6 +97,12 @@ void SdlWindow::setFullscreen(bool on) {
 }
 
 bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+bool SdlWindow::makeCurrent() {
+  if (SDL_GL_MakeCurrent(window_, context_) == 0) return true;
+  logLine(std::string("ERROR: the window's OpenGL context could not be made current: ") + SDL_GetError());
+  return false;
+}
 
 void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The desktop window: SDL2 with an OpenGL 3.3 core context (the subset GLES 3.0 also has is
 // all the renderer uses). Resizable; its default size fits the desktop in portrait. The
-// virtual screen is letterboxed into whatever size it has. Main thread only.
+// virtual screen is letterboxed into whatever size it has. It is the renderer's surface: the
+// renderer draws through that interface and never sees SDL. Main thread only.
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/window/letterbox.h"
+#include "platform/render/render_surface.h"
+#include "platform/render/letterbox.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -22,12 +24,12 @@ struct WindowOptions {
   int frameRate = 60;
 };
 
-class SdlWindow {
+class SdlWindow final : public RenderSurface {
  public:
   // Opens the window and its GL context (current on this thread); null with `error` set when
   // there is no display or no GL 3.3.
   static std::shared_ptr<SdlWindow> open(const WindowOptions& options, std::string& error);
-  ~SdlWindow();
+  ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -35,8 +37,8 @@ class SdlWindow {
   void* glContext() const { return context_; }
   // Size in window coordinates (mouse events use these) and in GL pixels (may differ on
   // high-density displays).
-  void windowSize(int& w, int& h) const;
-  void drawableSize(int& w, int& h) const;
+  void windowSize(int& w, int& h) const override;
+  void drawableSize(int& w, int& h) const override;
   // The screen's place in window coordinates and in drawable pixels.
   Letterbox letterbox() const;
   Letterbox drawableLetterbox() const;
@@ -44,7 +46,14 @@ class SdlWindow {
   void setFullscreen(bool on);
   bool fullscreen() const;
   void toggleFullscreen() { setFullscreen(!fullscreen()); }
-  void swap();
+  bool makeCurrent() override;
+  void swap() override;
+
+  // The debug interface's SDL half (sdl_debug_ui.cpp): while it runs, it sees every event
+  // first and keeps those it wants from the game (see eventHook).
+  bool startDebugUi() override;
+  void newDebugUiFrame() override;
+  void stopDebugUi() override;
 
   // Called with every event before the backend handles it; returning true keeps the event
   // from the game's input (the debug interface takes the keyboard while typing).
@@ -54,6 +63,7 @@ class SdlWindow {
   SdlWindow() = default;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  bool debugUi_ = false;
 };
 
 }  // namespace vr

@@ -118,19 +118,19 @@ void Device::drawMesh(const MeshRenderer& r, const Mat4& viewProj) {
   float nm[9];
   normalMatrix(model, nm);
   meshProgram_.use();
-  glUniformMatrix4fv(meshProgram_.uniform("uMvp"), 1, GL_FALSE, mvp.m);
-  glUniformMatrix3fv(meshProgram_.uniform("uNormalMat"), 1, GL_FALSE, nm);
+  glUniformMatrix4fv(meshUniforms_.mvp, 1, GL_FALSE, mvp.m);
+  glUniformMatrix3fv(meshUniforms_.normalMat, 1, GL_FALSE, nm);
   Rgba c = mat.color();
-  glUniform4f(meshProgram_.uniform("uColor"), c.r, c.g, c.b, c.a);
+  glUniform4f(meshUniforms_.color, c.r, c.g, c.b, c.a);
   int mode = mat.shader == Material::Shader::Lit ? 0 : mat.shader == Material::Shader::Unlit ? 1 : 2;
-  glUniform1i(meshProgram_.uniform("uMode"), mode);
+  glUniform1i(meshUniforms_.mode, mode);
   if (mode == 2) {
     Rgba top = mat.getColor("_TopColor"), bottom = mat.getColor("_BottomColor");
-    glUniform4f(meshProgram_.uniform("uTop"), top.r, top.g, top.b, top.a);
-    glUniform4f(meshProgram_.uniform("uBottom"), bottom.r, bottom.g, bottom.b, bottom.a);
-    glUniform1f(meshProgram_.uniform("uRatio"), mat.getFloat("_Ratio", 1.f));
+    glUniform4f(meshUniforms_.top, top.r, top.g, top.b, top.a);
+    glUniform4f(meshUniforms_.bottom, bottom.r, bottom.g, bottom.b, bottom.a);
+    glUniform1f(meshUniforms_.ratio, mat.getFloat("_Ratio", 1.f));
   }
-  glUniform3f(meshProgram_.uniform("uLightDir"), kLightDir.x, kLightDir.y, kLightDir.z);
+  glUniform3f(meshUniforms_.lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
   bind(r.drawTexture());
   const MeshBuffers& m = meshes_[kind];
   glBindVertexArray(m.vao);
@@ -147,10 +147,10 @@ void Device::drawBlurred(const Camera&, const Viewport& vp, float size, float ey
   setBlend(BlendMode::Opaque);
   blurProgram_.use();
   Mat4 mvp = Mat4::ortho(0, 1, 0, 1, -1, 1);
-  glUniformMatrix4fv(blurProgram_.uniform("uMvp"), 1, GL_FALSE, mvp.m);
-  glUniform2f(blurProgram_.uniform("uTexel"), 1.f / float(vp.w), 1.f / float(vp.h));
-  glUniform1f(blurProgram_.uniform("uSize"), std::max(size, 0.f));
-  glUniform1f(blurProgram_.uniform("uSpread"), eyes * vp.pixelsPerUnit());
+  glUniformMatrix4fv(blurUniforms_.mvp, 1, GL_FALSE, mvp.m);
+  glUniform2f(blurUniforms_.texel, 1.f / float(vp.w), 1.f / float(vp.h));
+  glUniform1f(blurUniforms_.size, std::max(size, 0.f));
+  glUniform1f(blurUniforms_.spread, eyes * vp.pixelsPerUnit());
   // The offscreen picture has its bottom row first.
   quadVerts_.clear();
   appendQuad(quadVerts_, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, Rgba::white(), 0, 1, 1, 0);

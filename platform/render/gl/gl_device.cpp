@@ -6,11 +6,14 @@
 #include "platform/base/log.h"
 #include "platform/camera/camera.h"
 #include "platform/render/primitive_mesh.h"
-#include "platform/window/sdl_window.h"
+#include "platform/render/letterbox.h"
+#include "platform/render/render_surface.h"
 
 namespace vr::gl {
 namespace {
 uint32_t gNextContext = 1;
+// 2 MiB: about 58,000 quad vertices, several frames of a busy screen before a restart.
+constexpr GLsizeiptr kQuadBufferBytes = GLsizeiptr(2) << 20;
 
 // A soft round dot: white, alpha falling off smoothly to the rim.
 Image softDot(int size) {
@@ -59,8 +62,16 @@ void Target::release() {
   w = h = 0;
 }
 
-Device::Device(std::shared_ptr<SdlWindow> window) : window_(std::move(window)), context_(gNextContext++) {
+Device::Device(std::shared_ptr<RenderSurface> surface) : surface_(std::move(surface)), context_(gNextContext++) {
   dot_.setImage(softDot(64));
+  if (!surface_) {
+    error_ = "no surface to draw on";
+    return;
+  }
+  if (!surface_->makeCurrent()) {
+    error_ = "the surface's OpenGL context could not be made current";
+    return;
+  }
   ok_ = init();
 }
 
@@ -94,6 +105,19 @@ bool Device::init() {
       !quadProgram_.build(kQuadVertex, kQuadFragment, error_) ||
       !blurProgram_.build(kQuadVertex, kBlurFragment, error_))
     return false;
+  meshUniforms_.mvp = meshProgram_.uniform("uMvp");
+  meshUniforms_.normalMat = meshProgram_.uniform("uNormalMat");
+  meshUniforms_.color = meshProgram_.uniform("uColor");
+  meshUniforms_.mode = meshProgram_.uniform("uMode");
+  meshUniforms_.top = meshProgram_.uniform("uTop");
+  meshUniforms_.bottom = meshProgram_.uniform("uBottom");
+  meshUniforms_.ratio = meshProgram_.uniform("uRatio");
+  meshUniforms_.lightDir = meshProgram_.uniform("uLightDir");
+  quadMvp_ = quadProgram_.uniform("uMvp");
+  blurUniforms_.mvp = blurProgram_.uniform("uMvp");
+  blurUniforms_.texel = blurProgram_.uniform("uTexel");
+  blurUniforms_.size = blurProgram_.uniform("uSize");
+  blurUniforms_.spread = blurProgram_.uniform("uSpread");
 
   for (int k = 1; k <= 5; ++k) {
     MeshData data = buildPrimitive(PrimitiveMesh(k));
@@ -120,6 +144,8 @@ bool Device::init() {
   glBindVertexArray(quadVao_);
   glGenBuffers(1, &quadVbo_);
   glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  quadCapacity_ = kQuadBufferBytes;
+  glBufferData(GL_ARRAY_BUFFER, quadCapacity_, nullptr, GL_STREAM_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
@@ -128,6 +154,9 @@ bool Device::init() {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(5 * sizeof(float)));
   glBindVertexArray(0);
   quadVerts_.reserve(4096);
+  items_.reserve(1024);
+  ribbon_.reserve(256);
+  overlayKey_.reserve(256);
   Texture::releaseGpu = &Device::releaseHook;
   return true;
 }
@@ -140,7 +169,7 @@ void Device::drawFrame(const FrameScene& scene) {
     doomed_.clear();
   }
   int w, h;
-  window_->drawableSize(w, h);
+  surface_->drawableSize(w, h);
   Letterbox box = Letterbox::fit(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);

@@ -22,7 +22,7 @@
 
 namespace vr {
 
-class SdlWindow;
+class RenderSurface;
 class Camera;
 class TextLabel;
 
@@ -47,8 +47,9 @@ struct Viewport {
 
 class Device final : public RenderDevice {
  public:
-  // Builds programs and meshes in the window's current context; check ok() afterwards.
-  explicit Device(std::shared_ptr<SdlWindow> window);
+  // Makes the surface's context current and builds programs and meshes in it; check ok()
+  // afterwards.
+  explicit Device(std::shared_ptr<RenderSurface> surface);
   ~Device() override;
   bool ok() const { return ok_; }
   const std::string& error() const { return error_; }
@@ -72,6 +73,21 @@ class Device final : public RenderDevice {
     Ref<TextLabel> owner;         // the label it shows (labels only)
   };
   enum class BlendMode { Opaque, Alpha, Additive };
+  // One transparent thing a camera draws, in sorting order.
+  enum class DrawKind { Mesh, Sprite, Label, Line, Trail, Particles };
+  struct DrawItem {
+    int order;
+    float depth;  // along the view axis; farther draws first
+    DrawKind kind;
+    const void* ptr;
+  };
+  // Uniform locations, looked up once when the programs are built.
+  struct MeshUniforms {
+    GLint mvp = -1, normalMat = -1, color = -1, mode = -1, top = -1, bottom = -1, ratio = -1, lightDir = -1;
+  };
+  struct BlurUniforms {
+    GLint mvp = -1, texel = -1, size = -1, spread = -1;
+  };
 
   // ---- set-up (gl_device.cpp) ----
   bool init();
@@ -102,6 +118,8 @@ class Device final : public RenderDevice {
   void flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLuint rawTexture = 0);
   // Streams quadVerts_ into the quad buffer and draws them with the bound program, then empties it.
   void drawQuadVerts();
+  // Room for `bytes` more in the quad buffer: the byte offset to write them at.
+  GLintptr reserveQuadBytes(GLsizeiptr bytes);
   const Texture* labelTexture(const TextLabel& label, float& w, float& h);
   const Texture* overlayText(const std::string& text, int fontSize, Rgba color, float boxWidth, float ppu,
                              float& w, float& h);
@@ -111,7 +129,7 @@ class Device final : public RenderDevice {
   void initDebugUi();
   void shutdownDebugUi();
 
-  std::shared_ptr<SdlWindow> window_;
+  std::shared_ptr<RenderSurface> surface_;
   bool ok_ = false;
   std::string error_;
   uint32_t context_ = 0;  // this device's id in Texture::Gpu::context
@@ -119,9 +137,22 @@ class Device final : public RenderDevice {
   uint64_t frame_ = 0;
 
   Program meshProgram_, quadProgram_, blurProgram_;
+  MeshUniforms meshUniforms_;
+  BlurUniforms blurUniforms_;
+  GLint quadMvp_ = -1;
   MeshBuffers meshes_[6];
+  // The quad buffer is made once and written front to back; when it is full its storage is
+  // orphaned and writing starts over, so no draw waits for the GPU and nothing is allocated
+  // per draw. It grows (doubling) only for a single batch larger than itself.
   GLuint quadVao_ = 0, quadVbo_ = 0;
+  GLsizeiptr quadCapacity_ = 0;  // bytes
+  GLsizeiptr quadCursor_ = 0;    // first free byte of the current storage
   std::vector<QuadVertex> quadVerts_;
+  // Scratch lists of a camera's transparent pass and the overlay's text key, kept between
+  // frames so a steady frame allocates nothing.
+  std::vector<DrawItem> items_;
+  std::vector<RibbonPoint> ribbon_;
+  std::string overlayKey_;
   Texture white_{1, 1, Rgba32{255, 255, 255, 255}};
   Texture dot_;  // soft round particle
   Target screenTarget_, blurTarget_;
@@ -130,6 +161,7 @@ class Device final : public RenderDevice {
   std::unordered_map<std::string, TextEntry> overlayTextures_;
   std::vector<size_t> order_;
   bool debugUiReady_ = false;
+  bool debugUiTried_ = false;  // started once; a surface without it is not asked again
 };
 
 }  // namespace gl

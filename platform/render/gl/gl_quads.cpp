@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/camera/camera.h"
 #include "platform/loop/time.h"
@@ -18,13 +19,6 @@
 
 namespace vr::gl {
 namespace {
-enum class Kind { Mesh, Sprite, Label, Line, Trail, Particles };
-struct Item {
-  int order;
-  float depth;  // along the view axis; farther draws first
-  Kind kind;
-  const void* ptr;
-};
 
 uint64_t labelKey(const TextLabel* l) { return uint64_t(reinterpret_cast<uintptr_t>(l)); }
 }  // namespace
@@ -41,11 +35,39 @@ void Device::setBlend(BlendMode m) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
 }
 
+GLintptr Device::reserveQuadBytes(GLsizeiptr bytes) {
+  if (bytes > quadCapacity_) {
+    // One batch larger than the whole buffer: new storage of twice its size, once.
+    while (quadCapacity_ < bytes) quadCapacity_ *= 2;
+    glBufferData(GL_ARRAY_BUFFER, quadCapacity_, nullptr, GL_STREAM_DRAW);
+    quadCursor_ = 0;
+  } else if (quadCursor_ + bytes > quadCapacity_) {
+    // Full: the driver gives fresh storage and keeps the old one until its draws are done.
+    glBufferData(GL_ARRAY_BUFFER, quadCapacity_, nullptr, GL_STREAM_DRAW);
+    quadCursor_ = 0;
+  }
+  GLintptr at = quadCursor_;
+  quadCursor_ += bytes;
+  return at;
+}
+
 void Device::drawQuadVerts() {
+  if (quadVerts_.empty()) return;
   glBindVertexArray(quadVao_);
   glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadVerts_.size() * sizeof(QuadVertex)), quadVerts_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(quadVerts_.size()));
+  const GLsizeiptr bytes = GLsizeiptr(quadVerts_.size() * sizeof(QuadVertex));
+  const GLintptr at = reserveQuadBytes(bytes);
+  // Unsynchronised: this range has not been written since the storage was last renewed, so
+  // no earlier draw can still be reading it.
+  void* dst = glMapBufferRange(GL_ARRAY_BUFFER, at, bytes,
+                               GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+  if (dst) {
+    std::memcpy(dst, quadVerts_.data(), size_t(bytes));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+  } else {
+    glBufferSubData(GL_ARRAY_BUFFER, at, bytes, quadVerts_.data());
+  }
+  glDrawArrays(GL_TRIANGLES, GLint(at / GLintptr(sizeof(QuadVertex))), GLsizei(quadVerts_.size()));
   glBindVertexArray(0);
   quadVerts_.clear();
   ++stats_.drawCalls;
@@ -60,7 +82,7 @@ void Device::flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLu
     bind(tex);
   }
   quadProgram_.use();
-  glUniformMatrix4fv(quadProgram_.uniform("uMvp"), 1, GL_FALSE, mvp.m);
+  glUniformMatrix4fv(quadMvp_, 1, GL_FALSE, mvp.m);
   setBlend(mode);
   drawQuadVerts();
 }
@@ -91,8 +113,12 @@ const Texture* Device::overlayText(const std::string& text, int fontSize, Rgba c
   char key[96];
   std::snprintf(key, sizeof key, "|%d|%.3f|%.3f|%.3f|%.3f|%.2f|%.3f", fontSize, color.r, color.g, color.b, color.a,
                 boxWidth, ppu);
-  std::string k = text + key;
-  TextEntry& e = overlayTextures_[k];
+  // The key is built in a kept string: looking up a picture made before allocates nothing.
+  overlayKey_.assign(text);
+  overlayKey_.append(key);
+  auto found = overlayTextures_.find(overlayKey_);
+  if (found == overlayTextures_.end()) found = overlayTextures_.emplace(overlayKey_, TextEntry{}).first;
+  TextEntry& e = found->second;
   e.lastUsed = frame_;
   if (!e.texture) {
     TextStyle style;
@@ -114,41 +140,40 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
   const SceneNode& cn = cam.node();
   Vec3 eye = cn.position(), fwd = cn.forward(), camRight = cn.right(), camUp = cn.up();
   auto depthOf = [&](const SceneNode& n) { return Vec3::dot(n.position() - eye, fwd); };
-  // Kept between frames so a steady frame allocates nothing.
-  static std::vector<Item> items;
-  static std::vector<RibbonPoint> ribbon;
+  std::vector<DrawItem>& items = items_;
+  std::vector<RibbonPoint>& ribbon = ribbon_;
   items.clear();
   for (const MeshRenderer* m : scene.meshes)
     if (cam.seesLayer(m->node().layer()) && m->drawMaterial().transparent())
-      items.push_back({m->sortingOrder, depthOf(m->node()), Kind::Mesh, m});
+      items.push_back({m->sortingOrder, depthOf(m->node()), DrawKind::Mesh, m});
   for (const SpriteRenderer* s : scene.sprites)
-    if (cam.seesLayer(s->node().layer())) items.push_back({s->sortingOrder, depthOf(s->node()), Kind::Sprite, s});
+    if (cam.seesLayer(s->node().layer())) items.push_back({s->sortingOrder, depthOf(s->node()), DrawKind::Sprite, s});
   for (const TextLabel* l : scene.labels)
     if (cam.seesLayer(l->node().layer()) && !l->text().empty())
-      items.push_back({l->sortingOrder(), depthOf(l->node()), Kind::Label, l});
+      items.push_back({l->sortingOrder(), depthOf(l->node()), DrawKind::Label, l});
   for (const LineRenderer* l : scene.lines)
     if (cam.seesLayer(l->node().layer()) && l->positionCount() >= 2)
-      items.push_back({l->sortingOrder, depthOf(l->node()), Kind::Line, l});
+      items.push_back({l->sortingOrder, depthOf(l->node()), DrawKind::Line, l});
   for (const TrailRenderer* t : scene.trails)
     if (t->isActiveAndEnabled() && cam.seesLayer(t->node().layer()) && !t->points().empty())
-      items.push_back({t->sortingOrder, depthOf(t->node()), Kind::Trail, t});
+      items.push_back({t->sortingOrder, depthOf(t->node()), DrawKind::Trail, t});
   for (const ParticleSystem* p : scene.particles)
     if (cam.seesLayer(p->node().layer()) && !p->particles().empty())
-      items.push_back({p->sortingOrder, depthOf(p->node()), Kind::Particles, p});
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+      items.push_back({p->sortingOrder, depthOf(p->node()), DrawKind::Particles, p});
+  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     return a.order != b.order ? a.order < b.order : a.depth > b.depth;
   });
 
   double now = Time::time();
-  for (const Item& it : items) {
+  for (const DrawItem& it : items) {
     switch (it.kind) {
-      case Kind::Mesh: {
+      case DrawKind::Mesh: {
         auto* m = static_cast<const MeshRenderer*>(it.ptr);
         setBlend(m->drawMaterial().blend == Material::Blend::Additive ? BlendMode::Additive : BlendMode::Alpha);
         drawMesh(*m, viewProj);
         break;
       }
-      case Kind::Sprite: {
+      case DrawKind::Sprite: {
         auto* s = static_cast<const SpriteRenderer*>(it.ptr);
         const SceneNode& n = s->node();
         Vec2 sz = s->drawSize();
@@ -159,7 +184,7 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
         flushQuads(viewProj, s->drawTexture(), s->additive ? BlendMode::Additive : BlendMode::Alpha);
         break;
       }
-      case Kind::Label: {
+      case DrawKind::Label: {
         auto* l = static_cast<const TextLabel*>(it.ptr);
         float w, h;
         const Texture* tex = labelTexture(*l, w, h);
@@ -173,7 +198,7 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
         flushQuads(viewProj, tex, BlendMode::Alpha);
         break;
       }
-      case Kind::Line: {
+      case DrawKind::Line: {
         auto* l = static_cast<const LineRenderer*>(it.ptr);
         int n = l->positionCount();
         int count = l->loop ? n + 1 : n;
@@ -187,7 +212,7 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
         flushQuads(viewProj, l->texture.get(), l->additive ? BlendMode::Additive : BlendMode::Alpha);
         break;
       }
-      case Kind::Trail: {
+      case DrawKind::Trail: {
         auto* t = static_cast<const TrailRenderer*>(it.ptr);
         const auto& pts = t->points();
         float life = t->time > 1e-6f ? t->time : 1e-6f;
@@ -202,7 +227,7 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
         flushQuads(viewProj, t->texture.get(), t->additive ? BlendMode::Additive : BlendMode::Alpha);
         break;
       }
-      case Kind::Particles: {
+      case DrawKind::Particles: {
         auto* ps = static_cast<const ParticleSystem*>(it.ptr);
         const SceneNode& n = ps->node();
         for (const Particle& p : ps->particles()) {
@@ -212,9 +237,8 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
           Vec3 r = (camRight * cs + camUp * sn) * h, u = (camUp * cs - camRight * sn) * h;
           appendQuad(quadVerts_, c - r - u, c + r - u, c + r + u, c - r + u, p.color);
         }
-        std::shared_ptr<const Texture> tex;
-        if (!ps->texture.empty()) tex = TextureStore::global().get(ps->texture);
-        flushQuads(viewProj, tex ? tex.get() : &dot_, ps->additive ? BlendMode::Additive : BlendMode::Alpha);
+        const Texture* tex = ps->drawTexture();
+        flushQuads(viewProj, tex ? tex : &dot_, ps->additive ? BlendMode::Additive : BlendMode::Alpha);
         break;
       }
     }

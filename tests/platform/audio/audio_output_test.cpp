@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "audio_test_util.h"
 #include "platform/audio/audio_channel.h"
 #include "platform/audio/audio_device.h"
 #include "platform/base/log.h"
+#include "tests/support/temp_dir.h"
+#include "audio_test_util.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ TEST(AudioOutput, PitchChangesTheRateOfTheWrittenSamples) {
       {0.5f, 0, 500, 0.8},
       {2.f, 4410, 2000, 0.1},  // starts 0.2 s into the clip: the rest lasts half as long at pitch 2
   };
-  const std::string dir = vrtest::freshFolder("disk");
+  const vrtest::TempDir tmp("vr_audio_disk_");
+  const std::string dir = tmp.str();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " start " << c.startSample);
     const std::string file = dir + "/out.raw";

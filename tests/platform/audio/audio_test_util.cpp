@@ -60,13 +60,6 @@ void writeBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string freshFolder(const std::string& name) {
-  const auto p = std::filesystem::temp_directory_path() / ("vr_audio_test_" + name);
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p.string();
-}
-
 bool waitFor(vr::AudioDevice& device, const std::function<bool()>& done, double seconds) {
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();

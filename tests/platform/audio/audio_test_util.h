@@ -18,8 +18,6 @@ vr::AudioClip toneClip(const std::string& name, double hz, double seconds, int r
 void writeWav(const std::string& path, int rate, int channels, int bits, const std::vector<int16_t>& samples);
 // Writes raw bytes to a file.
 void writeBytes(const std::string& path, const std::string& bytes);
-// A fresh empty folder under the system temp folder.
-std::string freshFolder(const std::string& name);
 // Polls `done` every 2 ms, feeding the real elapsed time to device.update, for up to `seconds`.
 bool waitFor(vr::AudioDevice& device, const std::function<bool()>& done, double seconds);
 // Lets `seconds` of real time pass while updating the device.

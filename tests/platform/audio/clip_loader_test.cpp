@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "audio_test_util.h"
 #include "platform/base/log.h"
+#include "tests/support/temp_dir.h"
+#include "audio_test_util.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ struct WavCase {
 };
 
 TEST(ClipLoader, WavGivesNameLengthAndSamples) {
-  const std::string dir = vrtest::freshFolder("wav_formats");
+  const vrtest::TempDir tmp("vr_audio_wav_formats_");
+  const std::string dir = tmp.str();
   const WavCase cases[] = {
       {"tone_mono16.wav", 22050, 1, 16, 0.5},
       {"tone_stereo16.wav", 44100, 2, 16, 0.25},
@@ -43,7 +45,8 @@ TEST(ClipLoader, WavGivesNameLengthAndSamples) {
 
 TEST(ClipLoader, OggDecodes) {
   if (std::system("ffmpeg -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
-  const std::string dir = vrtest::freshFolder("ogg");
+  const vrtest::TempDir tmp("vr_audio_ogg_");
+  const std::string dir = tmp.str();
   vrtest::writeWav(dir + "/src.wav", 22050, 2, 16, vrtest::sineSamples(440, 0.5, 22050, 2));
   const std::string cmd = "ffmpeg -loglevel error -y -i " + dir + "/src.wav -c:a libvorbis " + dir + "/01_Game.ogg";
   if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "ffmpeg cannot encode Vorbis";
@@ -56,7 +59,8 @@ TEST(ClipLoader, OggDecodes) {
 }
 
 TEST(ClipLoader, BadFilesAreLoggedAndGiveEmptyClips) {
-  const std::string dir = vrtest::freshFolder("bad");
+  const vrtest::TempDir tmp("vr_audio_bad_");
+  const std::string dir = tmp.str();
   const struct {
     const char* file;
     std::string bytes;
@@ -86,7 +90,8 @@ TEST(ClipLoader, BadFilesAreLoggedAndGiveEmptyClips) {
 }
 
 TEST(ClipLoader, FolderLoadsSortedByteWiseAndSkipsBadFiles) {
-  const std::string dir = vrtest::freshFolder("folder");
+  const vrtest::TempDir tmp("vr_audio_folder_");
+  const std::string dir = tmp.str();
   for (const char* n : {"beta.wav", "Zeta.wav", "alpha.wav", "9_x.wav", "10_x.wav"})
     vrtest::writeWav(dir + "/" + n, 8000, 1, 16, vrtest::sineSamples(440, 0.05, 8000));
   vrtest::writeBytes(dir + "/broken.wav", "not audio");

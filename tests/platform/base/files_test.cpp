@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/base/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace vr {
 namespace {
@@ -49,17 +50,10 @@ std::vector<std::string> tempsOf(const std::string& target) {
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "vr-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     chmod(dir_.c_str(), 0755);  // so a child without privileges can reach the folders inside
   }
-  void TearDown() override {
-    std::error_code ec;
-    for (const auto& e : fs::recursive_directory_iterator(dir_, ec)) chmod(e.path().c_str(), 0755);
-    fs::remove_all(dir_, ec);
-  }
-  std::string dir_;
+  vrtest::TempDir tmp_{"vr-files-"};
+  std::string dir_ = tmp_.str();
 };
 
 TEST_F(FilesTest, KilledWriterLeavesEitherTheOldOrTheNewFileWhole) {

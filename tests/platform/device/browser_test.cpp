@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/base/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace vr {
 namespace {
@@ -49,20 +50,13 @@ int zombieChildren() {
 class BrowserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "vr-browser-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     // Records its argument count and each argument NUL-terminated, then publishes the record whole.
     recorder_ = writeScript("record.sh",
                             "out=\"" + dir_ + "/rec.$$\"\n"
                             "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.part\"\n"
                             "mv \"$out.part\" \"$out\"\n");
   }
-  void TearDown() override {
-    setBrowserCommand("");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { setBrowserCommand(""); }
   std::string writeScript(const std::string& name, const std::string& body) {
     const std::string path = dir_ + "/" + name;
     std::ofstream(path) << "#!/bin/sh\n" << body;
@@ -94,7 +88,8 @@ class BrowserTest : public ::testing::Test {
     EXPECT_EQ(std::to_string(args.size()), countLine);
     return args;
   }
-  std::string dir_, recorder_;
+  vrtest::TempDir tmp_{"vr-browser-"};
+  std::string dir_ = tmp_.str(), recorder_;
 };
 
 TEST_F(BrowserTest, AddressArrivesAsExactlyOneUntouchedArgument) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -38,8 +39,10 @@ std::vector<uint8_t> toJpeg(const Image& img, int quality) {
   return out;
 }
 
+// A file in this binary's own folder, removed when the tests end.
 std::string tempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("vr_image_test_" + name)).string();
+  static const vrtest::TempDir dir("vr_image_test_");
+  return (dir / name).string();
 }
 
 TEST(ImageCodec, PngRoundTripIsExact) {

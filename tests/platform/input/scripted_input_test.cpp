@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/loop/engine.h"
+#include "tests/support/temp_dir.h"
 
 namespace vr {
 namespace {
@@ -153,11 +150,9 @@ TEST(ScriptedInputTest, BadScriptsAreRefusedWithTheReasonAndKeepTheOldScript) {
 }
 
 TEST(ScriptedInputTest, LoadFileNamesTheFileInErrors) {
-  auto dir = std::filesystem::temp_directory_path() / ("vr_script_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::string good = (dir / "good.json").string(), bad = (dir / "bad.json").string();
-  std::ofstream(good) << R"({"events": [{"frame": 3, "key": "F1"}]})";
-  std::ofstream(bad) << R"({"events": [{"frame": 3}]})";
+  const vrtest::TempDir dir("vr_script_");
+  const std::string good = dir.write("good.json", R"({"events": [{"frame": 3, "key": "F1"}]})");
+  const std::string bad = dir.write("bad.json", R"({"events": [{"frame": 3}]})");
   ScriptedInput s;
   std::string error;
   EXPECT_TRUE(s.loadFile(good, error)) << error;
@@ -166,7 +161,6 @@ TEST(ScriptedInputTest, LoadFileNamesTheFileInErrors) {
   EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
   EXPECT_FALSE(s.loadFile((dir / "missing.json").string(), error));
   EXPECT_NE(error.find("missing.json"), std::string::npos) << error;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

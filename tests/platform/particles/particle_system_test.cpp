@@ -17,48 +17,12 @@
 
 #include "platform/base/log.h"
 #include "platform/base/random.h"
+#include "platform/image/image_codec.h"
 #include "platform/loop/engine.h"
+#include "platform/render/texture.h"
 #include "platform/templates/node_template.h"
-
-// Counts heap allocations while a test asks for it. The replacements pair malloc with free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-namespace {
-void* countedAlloc(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/alloc_counter.h"
+#include "tests/support/temp_dir.h"
 
 namespace vr {
 namespace {
@@ -406,12 +370,11 @@ TEST_F(ParticleTest, SteadyStateStepDoesNotAllocate) {
     p.duration = 0.5f;
   });
   // Counted from the first step: room for maxParticles was made when the system woke.
-  gAllocations = 0;
-  gCounting = true;
+  vrtest::AllocationCount allocations;
   for (int i = 0; i < 240; ++i) ps->simulate(1.f / 60);
-  gCounting = false;
+  const uint64_t made = allocations.count();
   EXPECT_GT(ps->particles().size(), 500u);
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(made, 0u);
 }
 
 TEST_F(ParticleTest, UnusableSettingsAreReplacedAndLogged) {
@@ -446,20 +409,50 @@ class ParticleTemplateTest : public ParticleTest {
   void SetUp() override {
     ParticleTest::SetUp();
     registerParticleTypes();
-    dir_ = std::filesystem::temp_directory_path() / ("vr_particles_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_ / "Particles");
-    TemplateStore::global().setRoot(dir_.string());
+    TemplateStore::global().setRoot(dir_.str());
+    TextureStore::global().clear();
   }
   void TearDown() override {
     TemplateStore::global().setRoot("");
-    std::filesystem::remove_all(dir_);
+    TextureStore::global().clear();
     ParticleTest::TearDown();
   }
-  void write(const std::string& name, const std::string& json) {
-    std::ofstream(dir_ / "Particles" / (name + ".json")) << json;
-  }
-  std::filesystem::path dir_;
+  void write(const std::string& name, const std::string& json) { dir_.write("Particles/" + name + ".json", json); }
+  vrtest::TempDir dir_{"vr_particles_"};
 };
+
+// The picture is found once, when the system wakes; drawing never looks it up by name.
+TEST_F(ParticleTemplateTest, TextureIsResolvedWhenTheSystemIsCreated) {
+  const std::vector<uint8_t> png = encodePng(Image(2, 2, Rgba32{255, 0, 0, 255}));
+  dir_.write("Textures/Spark.png", {reinterpret_cast<const char*>(png.data()), png.size()});
+  auto make = [&](const std::string& name, const std::string& texture) {
+    write(name, R"({"name": ")" + name + R"(", "components": [{"type": "ParticleSystem", "fields": {"texture": ")" +
+                    texture + R"("}}]})");
+    SceneNode* n = instantiate(NodeTemplate("Particles/" + name));
+    return n ? n->getComponent<ParticleSystem>() : nullptr;
+  };
+  LogCapture log;
+  ParticleSystem* spark = make("PAR_Spark", "Textures/Spark");
+  ParticleSystem* lost = make("PAR_Lost", "Textures/Missing");
+  ParticleSystem* dot = make("PAR_Dot", "");
+  ASSERT_TRUE(spark && lost && dot);
+  const std::shared_ptr<const Texture> want = TextureStore::global().get("Textures/Spark");
+  ASSERT_NE(want, nullptr);
+  EXPECT_EQ(spark->drawTexture(), want.get());
+  EXPECT_EQ(lost->drawTexture(), nullptr) << "a missing picture draws the soft dot";
+  EXPECT_EQ(dot->drawTexture(), nullptr);
+  EXPECT_EQ(log.count("WARNING: texture 'Textures/Missing'"), 1);
+
+  // The system holds what it resolved, even once the store has let go of it.
+  TextureStore::global().clear();
+  for (int i = 0; i < 3; ++i) engine_->step();
+  EXPECT_EQ(spark->drawTexture(), want.get());
+  spark->setTexture("");
+  EXPECT_EQ(spark->drawTexture(), nullptr);
+  spark->setTexture("Textures/Spark");
+  ASSERT_NE(spark->drawTexture(), nullptr);
+  EXPECT_EQ(spark->drawTexture()->width(), 2);
+}
 
 TEST_F(ParticleTemplateTest, TemplateFieldsIncludingBurstsAndNames) {
   write("PAR_CollectCoin",

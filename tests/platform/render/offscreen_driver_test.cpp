@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/image/image_codec.h"
 #include "tests/platform/render/render_fixture.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
 
 namespace vr::test {
 namespace {
@@ -38,16 +38,13 @@ int countLines(const std::string& out, const std::string& needle) {
 
 class OffscreenDriverTest : public ::testing::Test {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("vr_offscreen_" + std::to_string(::getpid()));
+  vrtest::TempDir dir{"vr_offscreen_"};
   void SetUp() override {
     ASSERT_TRUE(fs::exists(std::string(VR_BUILD_DIR) + "/velocrun")) << "build the velocrun target";
     // A start scene of one camera clearing to a colour the capture can be checked for.
-    fs::create_directories(dir / "content" / "Scenes");
-    std::ofstream(dir / "content" / "Scenes" / "Start.json")
-        << R"({"nodes": [{"name": "MainCamera", "tag": "MainCamera", "components": [
-               {"type": "Camera", "fields": {"clearColor": [1, 0.5, 0, 1]}}]}]})";
+    dir.write("content/Scenes/Start.json", R"({"nodes": [{"name": "MainCamera", "tag": "MainCamera", "components": [
+               {"type": "Camera", "fields": {"clearColor": [1, 0.5, 0, 1]}}]}]})");
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::string args(const fs::path& shot) const {
     return "--frames 5 --summary --screenshot " + shot.string() + " --at-frame 3 --content " +
            (dir / "content").string() + " --save-dir " + (dir / "save").string();

@@ -1,10 +1,8 @@
 // The render layer without a window: letterbox mapping, overlay order and lifetime, trails,
 // materials from templates, screenshot options and the debug interface's callbacks.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/base/log.h"
 #include "platform/loop/engine.h"
@@ -18,6 +16,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/templates/node_template.h"
 #include "platform/window/letterbox.h"
+#include "tests/support/temp_dir.h"
 
 namespace vr {
 namespace {
@@ -124,19 +123,16 @@ TEST(Gradient, EvaluatesBetweenKeysAndHoldsOutside) {
 class ContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("vr_render_content_" + std::to_string(getpid()));
-    fs::create_directories(root / "Materials");
     oldRoot = TemplateStore::global().root();
-    TemplateStore::global().setRoot(root.string());
+    TemplateStore::global().setRoot(root.str());
     MaterialStore::global().clear();
   }
   void TearDown() override {
     TemplateStore::global().setRoot(oldRoot);
     MaterialStore::global().clear();
-    fs::remove_all(root);
   }
-  void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
-  fs::path root;
+  void write(const std::string& rel, const std::string& text) { root.write(rel, text); }
+  vrtest::TempDir root{"vr_render_content_"};
   std::string oldRoot;
 };
 
@@ -243,7 +239,8 @@ TEST(ScreenshotArgs, ReadsPairsAndLeavesTheRest) {
 TEST(ScreenshotHeadless, IsSkippedWithAWarning) {
   Engine engine;
   LogCapture log;
-  fs::path file = fs::temp_directory_path() / ("vr_headless_shot_" + std::to_string(getpid()) + ".png");
+  const vrtest::TempDir dir("vr_headless_shot_");
+  fs::path file = dir / "shot.png";
   scheduleScreenshots(engine, {{file.string(), 2, 1}});
   engine.run(3);
   EXPECT_FALSE(fs::exists(file));

@@ -16,6 +16,7 @@
 #include "platform/text/text_label.h"
 #include "platform/video/video_player.h"
 #include "tests/platform/render/render_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace vr::test {
 namespace {
@@ -34,20 +35,14 @@ class EachFrame : public Behaviour {
   }
 };
 
-fs::path tempDir(const char* name) {
-  fs::path p = fs::temp_directory_path() / ("vr_render_" + std::to_string(getpid())) / name;
-  fs::create_directories(p);
-  return p;
-}
 
 const Rgba32 kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0};
 
 class SceneTest : public WindowedRenderTest {
  protected:
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(fs::temp_directory_path() / ("vr_render_" + std::to_string(getpid())), ec);
-  }
+  // A folder of this test's own inside its temporary folder.
+  fs::path tempDir(const char* name) { return tmp.mkdir(name); }
+  vrtest::TempDir tmp{"vr_render_"};
   void buildScene() {
     raceCamera({0, 0, 1});
     menuCamera();

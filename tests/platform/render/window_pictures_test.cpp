@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "platform/text/text_label.h"
 #include "platform/text/text_raster.h"
 #include "tests/platform/render/render_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace vr::test {
 namespace {
@@ -50,13 +50,9 @@ Image quadrants() {
 
 // The texture as a PNG file on disk and back, the way content textures arrive.
 std::shared_ptr<Texture> textureFromPngFile() {
-  fs::path dir = fs::temp_directory_path() / ("vr_pictures_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  fs::path file = dir / "quadrants.png";
+  const vrtest::TempDir dir("vr_pictures_");
   std::vector<uint8_t> png = encodePng(quadrants());
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  ImageResult r = decodeImageFile(file.string());
-  fs::remove_all(dir);
+  ImageResult r = decodeImageFile(dir.write("quadrants.png", {reinterpret_cast<const char*>(png.data()), png.size()}));
   if (!r.ok()) return nullptr;
   auto t = std::make_shared<Texture>(std::move(r.image));
   t->filter = Texture::Filter::Point;

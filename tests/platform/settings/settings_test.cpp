@@ -1,14 +1,13 @@
 #include "platform/settings/settings.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "platform/base/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace vr {
 namespace {
@@ -18,18 +17,7 @@ namespace fs = std::filesystem;
 // A temporary folder with settings files; removed at the end of the test.
 class SettingsFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vr_settings_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string write(const std::string& name, const std::string& text) {
-    const fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p.string();
-  }
+  std::string write(const std::string& name, const std::string& text) { return dir_.write(name, text); }
   // Environment from a table instead of the process.
   static Settings::EnvLookup envFrom(std::map<std::string, std::string> table) {
     return [table](const std::string& name) -> std::optional<std::string> {
@@ -38,7 +26,7 @@ class SettingsFiles : public ::testing::Test {
       return it->second;
     };
   }
-  fs::path dir_;
+  vrtest::TempDir dir_{"vr_settings_"};
 };
 
 TEST_F(SettingsFiles, HigherLayersWin) {

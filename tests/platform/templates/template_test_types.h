@@ -63,6 +63,8 @@ class TestRig : public Behaviour {
  public:
   float speed = 0;
   int64_t serial = 0;
+  uint32_t laps = 0;
+  double distance = 0;
   std::vector<int> lanes;
   Rgba tint;
   RigMode mode = RigMode::Cruise;
@@ -77,6 +79,8 @@ class TestRig : public Behaviour {
   static void declare(TypeBuilder<TestRig>& t) {
     t.field<&TestRig::speed>("speed")
         .field<&TestRig::serial>("serial")
+        .field<&TestRig::laps>("laps")
+        .field<&TestRig::distance>("distance")
         .field<&TestRig::lanes>("lanes")
         .field<&TestRig::tint>("tint")
         .field<&TestRig::mode>("mode")

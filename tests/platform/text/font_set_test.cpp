@@ -11,6 +11,7 @@
 
 #include "platform/base/log.h"
 #include "platform/text/text_raster.h"
+#include "tests/support/temp_dir.h"
 #include "text_test_util.h"
 
 namespace vr {
@@ -48,15 +49,14 @@ TEST(FontSetTest, SetupScriptInstallsTheFontPackages) {
 
 class FontFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = texttest::makeTempDir("fonts"); }
-  void TearDown() override { fs::remove_all(dir_); }
   // Puts a link to a system font at `rel` below the test folder.
   void link(const char* target, const std::string& rel) {
-    fs::path p = fs::path(dir_) / rel;
+    fs::path p = tmp_ / rel;
     fs::create_directories(p.parent_path());
     fs::create_symlink(target, p);
   }
-  std::string dir_;
+  vrtest::TempDir tmp_{"vr_fonts_"};
+  std::string dir_ = tmp_.str();
 };
 
 TEST_F(FontFolderTest, MicroHeiAloneDrawsLatinAndChinese) {

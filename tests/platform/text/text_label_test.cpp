@@ -3,42 +3,30 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "platform/base/log.h"
 #include "platform/loop/engine.h"
 #include "platform/templates/node_template.h"
+#include "tests/support/temp_dir.h"
 #include "text_test_util.h"
 
 namespace vr {
 namespace {
 
-namespace fs = std::filesystem;
-
 class TextLabelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     registerTextTypes();
-    dir_ = texttest::makeTempDir("labels");
-    TemplateStore::global().setRoot(dir_);
+    TemplateStore::global().setRoot(dir_.str());
   }
-  void TearDown() override {
-    TemplateStore::global().setRoot("");
-    fs::remove_all(dir_);
-  }
-  void write(const std::string& path, const std::string& json) {
-    fs::path p = fs::path(dir_) / (path + ".json");
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << json;
-  }
+  void TearDown() override { TemplateStore::global().setRoot(""); }
+  void write(const std::string& path, const std::string& json) { dir_.write(path + ".json", json); }
   TextLabel* label(Engine& e) { return e.world().createNode("Label")->addComponent<TextLabel>(); }
   EngineConfig cfg() {
     EngineConfig c;
     c.installDefaultSystems = false;
     return c;
   }
-  std::string dir_;
+  vrtest::TempDir dir_{"vr_labels_"};
 };
 
 TEST_F(TextLabelTest, TemplateSetsEveryField) {

@@ -1,9 +1,5 @@
 #include "text_test_util.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-
 namespace vr::texttest {
 
 std::vector<std::pair<int, int>> inkBands(const Image& img, int mergeGap) {
@@ -29,14 +25,6 @@ std::pair<int, int> inkColumns(const Image& img, int top, int bottom) {
         if (x > last) last = x;
       }
   return {first, last};
-}
-
-std::string makeTempDir(const std::string& name) {
-  namespace fs = std::filesystem;
-  fs::path p = fs::temp_directory_path() / ("vr_" + name + "_" + std::to_string(getpid()));
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p.string();
 }
 
 }  // namespace vr::texttest

@@ -15,7 +15,5 @@ constexpr int kInk = 64;  // alpha above this counts as ink
 std::vector<std::pair<int, int>> inkBands(const Image& img, int mergeGap = 6);
 // [first, last] ink columns within rows [top, bottom]; {-1, -1} when there is none.
 std::pair<int, int> inkColumns(const Image& img, int top, int bottom);
-// A fresh empty folder below the temp folder, removed by the caller.
-std::string makeTempDir(const std::string& name);
 
 }  // namespace vr::texttest

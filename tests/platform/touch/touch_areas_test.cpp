@@ -4,15 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "platform/loop/engine.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/node_template.h"
+#include "tests/support/temp_dir.h"
 
 namespace vr {
 namespace {
@@ -129,19 +126,17 @@ TEST_F(TouchAreasTest, ScreenAndWorldAreasAnswerTheirOwnQueries) {
 }
 
 TEST_F(TouchAreasTest, TemplatesSetTheAreaFields) {
-  auto dir = std::filesystem::temp_directory_path() / ("vr_touch_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "Menus");
-  std::ofstream(dir / "Menus" / "Button.json") << R"({
+  vrtest::TempDir dir("vr_touch_");
+  dir.write("Menus/Button.json", R"({
     "name": "Button", "position": [200, 300, -2],
     "components": [
       { "type": "BoxTouchArea", "fields": { "size": [80, 40], "offset": [0, 10], "sortingOrder": 2 } },
       { "type": "CircleTouchArea", "enabled": false, "fields": { "radius": 30, "space": "Screen" } }
-    ] })";
+    ] })");
   std::string oldRoot = TemplateStore::global().root();
-  TemplateStore::global().setRoot(dir.string());
+  TemplateStore::global().setRoot(dir.str());
   SceneNode* n = instantiate(NodeTemplate("Menus/Button"));
   TemplateStore::global().setRoot(oldRoot);
-  std::filesystem::remove_all(dir);
   ASSERT_NE(n, nullptr);
 
   auto* b = n->getComponent<BoxTouchArea>();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 
 #include "platform/base/log.h"
 #include "platform/video/video_player.h"
+#include "tests/support/temp_dir.h"
 
 namespace vr {
 namespace {
@@ -60,13 +62,12 @@ std::vector<char> readBytes(const fs::path& path) {
 class VideoPlayerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string tmpl = (fs::temp_directory_path() / "vr_video_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    tmp_ = std::make_unique<vrtest::TempDir>("vr_video_");
+    dir_ = tmp_->path();
     ASSERT_TRUE(runFfmpeg((dir_ / "clip.mp4").string(), "")) << "the ffmpeg tool is needed";
     ASSERT_TRUE(runFfmpeg((dir_ / "faststart.mp4").string(), "-movflags +faststart"));
   }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void TearDownTestSuite() { tmp_.reset(); }
 
   static std::string clip() { return (dir_ / "clip.mp4").string(); }
 
@@ -83,9 +84,11 @@ class VideoPlayerTest : public ::testing::Test {
     EXPECT_EQ(readFrameNumber(p.currentFrame()), index);
   }
 
+  static std::unique_ptr<vrtest::TempDir> tmp_;
   static fs::path dir_;
 };
 
+std::unique_ptr<vrtest::TempDir> VideoPlayerTest::tmp_;
 fs::path VideoPlayerTest::dir_;
 
 TEST_F(VideoPlayerTest, ReportsSizeRateCountAndLengthOnceFirstFrameIsDecoded) {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/platform/web/local_servers.h"
+#include "tests/support/local_http_server.h"
 
 namespace vr {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(HttpStatusBlocking, ReportsFinalStatusOrMinusOne) {
-  test::LocalHttpServer server;
+  vrtest::LocalHttpServer server;
   struct Case {
     std::string url;
     int status;
@@ -27,7 +27,7 @@ TEST(HttpStatusBlocking, ReportsFinalStatusOrMinusOne) {
       {server.url("/loop"), -1},
       {"ftp://127.0.0.1:" + std::to_string(server.port()) + "/", -1},
       {"not a web address", -1},
-      {"http://127.0.0.1:" + std::to_string(test::closedPort()) + "/", -1},
+      {"http://127.0.0.1:" + std::to_string(vrtest::closedPort()) + "/", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -36,7 +36,7 @@ TEST(HttpStatusBlocking, ReportsFinalStatusOrMinusOne) {
 }
 
 TEST(HttpStatusBlocking, GivesUpAtItsTimeout) {
-  test::ScriptedServer silent([](int, const std::string&, const std::atomic<bool>& stop) {
+  vrtest::ScriptedServer silent([](int, const std::string&, const std::atomic<bool>& stop) {
     while (!stop) std::this_thread::sleep_for(10ms);  // accepts, never answers
   });
   const auto start = std::chrono::steady_clock::now();

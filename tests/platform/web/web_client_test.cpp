@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "tests/platform/web/local_servers.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace vr {
 namespace {
@@ -38,8 +39,8 @@ FrameRun runFrames(WebClient& client, const WebRequest& request, Clock::duration
 
 // A 200 header that promises a long body, then one byte every 20 ms until the peer leaves.
 void drip(int fd, const std::string&, const std::atomic<bool>& stop) {
-  if (!test::ScriptedServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) return;
-  while (!stop && test::ScriptedServer::send(fd, "x")) std::this_thread::sleep_for(20ms);
+  if (!vrtest::ScriptedServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) return;
+  while (!stop && vrtest::ScriptedServer::send(fd, "x")) std::this_thread::sleep_for(20ms);
 }
 
 struct OutcomeCase {
@@ -59,7 +60,7 @@ class WebOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(WebOutcomeTest, EndsWithExpectedOutcome) {
   const OutcomeCase& c = GetParam();
-  test::LocalHttpServer server;
+  vrtest::LocalHttpServer server;
   WebClient client;
   WebOptions options;
   options.maxBodyBytes = c.cap;
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
 TEST(WebClient, RefusesNonWebAddressesBeforeSendingAnything) {
-  test::ScriptedServer server([](int, const std::string&, const std::atomic<bool>&) {});
+  vrtest::ScriptedServer server([](int, const std::string&, const std::atomic<bool>&) {});
   const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
   struct Case {
     std::string url;
@@ -138,7 +139,7 @@ TEST(WebClient, RefusesNonWebAddressesBeforeSendingAnything) {
 
 TEST(WebClient, RefusedPortFailsAsConnectionError) {
   WebClient client;
-  WebRequest r = client.get("http://127.0.0.1:" + std::to_string(test::closedPort()) + "/ok");
+  WebRequest r = client.get("http://127.0.0.1:" + std::to_string(vrtest::closedPort()) + "/ok");
   runFrames(client, r);
   ASSERT_TRUE(r.done());
   EXPECT_EQ(r.error(), WebError::ConnectFailed) << r.errorText();
@@ -147,7 +148,7 @@ TEST(WebClient, RefusedPortFailsAsConnectionError) {
 }
 
 TEST(WebClient, SlowDripTimesOutWhilePollNeverBlocks) {
-  test::ScriptedServer server(drip);
+  vrtest::ScriptedServer server(drip);
   WebClient client;
   WebOptions options;
   options.totalTimeout = 600ms;
@@ -166,8 +167,8 @@ TEST(WebClient, SlowDripTimesOutWhilePollNeverBlocks) {
 }
 
 TEST(WebClient, BodyShorterThanAnnouncedIsAFailure) {
-  test::ScriptedServer server([](int fd, const std::string&, const std::atomic<bool>&) {
-    test::ScriptedServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789");
+  vrtest::ScriptedServer server([](int fd, const std::string&, const std::atomic<bool>&) {
+    vrtest::ScriptedServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789");
   });
   WebClient client;
   WebRequest r = client.get(server.url("/short"));
@@ -180,7 +181,7 @@ TEST(WebClient, BodyShorterThanAnnouncedIsAFailure) {
 
 TEST(WebClient, HandlesOutliveTheirTransfers) {
   std::atomic<int> peersLeft{0};  // drips that ended because the client went away
-  test::ScriptedServer server([&](int fd, const std::string& path, const std::atomic<bool>& stop) {
+  vrtest::ScriptedServer server([&](int fd, const std::string& path, const std::atomic<bool>& stop) {
     drip(fd, path, stop);
     if (!stop) ++peersLeft;
   });
@@ -225,15 +226,13 @@ TEST(WebClient, HandlesOutliveTheirTransfers) {
 // HTTPS must verify the certificate: a local server with a self-signed certificate is refused.
 TEST(WebClient, HttpsRefusesAnUnverifiedCertificate) {
   if (::access("/usr/bin/openssl", X_OK) != 0) GTEST_SKIP() << "openssl command not installed";
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("vr_tls_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const vrtest::TempDir dir("vr_tls_");
   const std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
   const std::string make = "/usr/bin/openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
                            "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(make.c_str()), 0);
 
-  const int port = test::closedPort();
+  const int port = vrtest::closedPort();
   const std::string accept = "127.0.0.1:" + std::to_string(port);
   const char* argv[] = {"openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert", cert.c_str(),
                         "-key", key.c_str(), nullptr};
@@ -250,7 +249,6 @@ TEST(WebClient, HttpsRefusesAnUnverifiedCertificate) {
   }
   ::kill(pid, SIGTERM);
   ::waitpid(pid, nullptr, 0);
-  fs::remove_all(dir);
 
   EXPECT_EQ(r.error(), WebError::TlsFailed) << r.errorText();
   EXPECT_FALSE(r.succeeded());

@@ -1,19 +1,35 @@
 #pragma once
-// Counts every global operator new of the benchmark binary, so a benchmark can report the
-// allocations of its timed loop. Include it from exactly one file per binary: it replaces the
-// global allocation functions (they may not be inline).
+// Counts every global operator new of the binary, so a test or a benchmark can check what a
+// stretch of code allocates. It replaces the global allocation functions (they may not be
+// inline): include it from exactly one file of each test or benchmark binary. Allocations of
+// every thread count, and allocations made with malloc directly (C libraries) do not.
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
-namespace vr::bench {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace vrtest {
+
 inline std::atomic<uint64_t> gAllocations{0};
 // Allocations made so far by the whole process.
 inline uint64_t allocations() { return gAllocations.load(std::memory_order_relaxed); }
-}  // namespace vr::bench
 
-namespace vr::bench::detail {
+// The allocations made from its construction on: AllocationCount c; ...; EXPECT_EQ(c.count(), 0u).
+class AllocationCount {
+ public:
+  AllocationCount() : start_(allocations()) {}
+  uint64_t count() const { return allocations() - start_; }
+  void restart() { start_ = allocations(); }
+
+ private:
+  uint64_t start_;
+};
+
+namespace detail {
 inline void* countedAlloc(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -26,22 +42,23 @@ inline void* countedAlignedAlloc(std::size_t n, std::align_val_t a) {
   if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
   throw std::bad_alloc();
 }
-}  // namespace vr::bench::detail
+}  // namespace detail
+}  // namespace vrtest
 
-void* operator new(std::size_t n) { return vr::bench::detail::countedAlloc(n); }
-void* operator new[](std::size_t n) { return vr::bench::detail::countedAlloc(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return vr::bench::detail::countedAlignedAlloc(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return vr::bench::detail::countedAlignedAlloc(n, a); }
+void* operator new(std::size_t n) { return vrtest::detail::countedAlloc(n); }
+void* operator new[](std::size_t n) { return vrtest::detail::countedAlloc(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return vrtest::detail::countedAlignedAlloc(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return vrtest::detail::countedAlignedAlloc(n, a); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
   try {
-    return vr::bench::detail::countedAlloc(n);
+    return vrtest::detail::countedAlloc(n);
   } catch (...) {
     return nullptr;
   }
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
   try {
-    return vr::bench::detail::countedAlloc(n);
+    return vrtest::detail::countedAlloc(n);
   } catch (...) {
     return nullptr;
   }

@@ -1,4 +1,4 @@
-#include "tests/platform/web/local_servers.h"
+#include "tests/support/local_http_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace vr::test {
+namespace vrtest {
 
 namespace {
 
@@ -139,4 +139,4 @@ int closedPort() {
   return port;
 }
 
-}  // namespace vr::test
+}  // namespace vrtest

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-namespace vr::test {
+namespace vrtest {
 
 // A TCP server: for each connection it reads the request head, then runs
 // `script(fd, path, stop)`, then closes. One connection at a time.
@@ -52,4 +52,4 @@ class LocalHttpServer {
 // A 127.0.0.1 port with nothing listening (bound, then closed).
 int closedPort();
 
-}  // namespace vr::test
+}  // namespace vrtest
