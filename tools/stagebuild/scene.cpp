@@ -308,6 +308,9 @@ void gantry(Builder& b, const nlohmann::json& j, float roadHalf, float z, Scene&
   b.box({-x, h, z - 0.2f}, {x, h + bh, z + 0.2f}, banner, kBanner, 0, true);
   s.bannerBottom = h;
   s.bannerTop = h + bh;
+  s.bannerHalfWidth = x;
+  // A sign lit from within (at night) shows its own colour; otherwise the sun and sky light it.
+  s.bannerFace = j.value("selfLit", false) ? banner : b.lit(banner, {0, 0, -1});
 }
 
 }  // namespace

@@ -36,7 +36,10 @@ struct Scene {
   std::vector<Lamp> lamps;  // sorted by z
   std::vector<Blob> blobs;
   float finishZ = 0;
-  float bannerBottom = 0, bannerTop = 0;
+  // The finish banner across the road: its height span, half its width, and the lit colour of
+  // its face towards the approaching camera.
+  float bannerBottom = 0, bannerTop = 0, bannerHalfWidth = 0;
+  Rgb bannerFace;
 };
 
 // Light of the stage, in linear colour.

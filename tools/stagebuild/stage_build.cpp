@@ -2,6 +2,7 @@
 
 #include "platform/image/image.h"
 #include "platform/image/image_codec.h"
+#include "tools/stagebuild/coin_lines.h"
 #include "tools/stagebuild/encoder.h"
 #include "tools/stagebuild/race_sim.h"
 #include "tools/stagebuild/renderer.h"
@@ -92,6 +93,9 @@ class StageLock {
   int fd_ = -1;
 };
 
+// Fewer bots make a lonely race.
+constexpr int kMinBots = 5;
+
 bool runChecks(const Prepared& p) {
   const StageDesc& d = p.d;
   bool ok = true;
@@ -114,6 +118,14 @@ bool runChecks(const Prepared& p) {
       std::printf("  FAIL bot %zu at x %.2f lies outside the edge markers (+-%.2f)\n", i, d.bots[i].x, d.edgeLineX);
       ok = false;
     }
+  if (int(d.bots.size()) < kMinBots) {
+    std::printf("  FAIL %zu bot(s): a race needs at least %d\n", d.bots.size(), kMinBots);
+    ok = false;
+  }
+  const auto coinFaults = coinLineFaults(d, p.finishZ);
+  for (const auto& f : coinFaults) std::printf("  FAIL %s\n", f.c_str());
+  std::printf("  %s %zu coin line(s), %d coins\n", coinFaults.empty() ? "ok  " : "FAIL", d.coins.size(), coinCount(d));
+  ok = ok && coinFaults.empty();
   const double margin = numFrom(subOf(d.look, "race"), "winMargin", 2.0f);
   RaceResult hold = simulateRace(d, p.keys, p.tm, true);
   RaceResult coast = simulateRace(d, p.keys, p.tm, false);
@@ -122,6 +134,9 @@ bool runChecks(const Prepared& p) {
               "%.1f s\n",
               holdOk ? "ok  " : "FAIL", hold.won ? "won" : "lost", hold.lastPassTime, hold.endTime, margin,
               hold.minSteerGap, hold.minSteerGapTime);
+  std::string passes;
+  for (double t : hold.passTimes) passes += " " + (t < 0 ? std::string("never") : std::to_string(int(std::lround(t))));
+  std::printf("       bots passed at (s):%s\n", passes.c_str());
   bool steerOk = hold.minSteerGap >= 2 * kCarHalfWidth;
   if (!steerOk) std::printf("  FAIL bots side by side leave no room to pass\n");
   bool coastOk = !coast.won && coast.botsAhead > 0;

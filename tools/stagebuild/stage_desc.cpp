@@ -93,6 +93,22 @@ StageDesc loadStageDesc(const std::string& path) {
       d.bots.push_back(bd);
     }
   }
+  if (j.contains("coins")) {
+    for (const auto& c : j.at("coins")) {
+      CoinLineDesc cl;
+      cl.x = numFrom(c, "x", 0);
+      cl.z = numFrom(c, "z", 0);
+      cl.count = c.value("count", cl.count);
+      cl.spacing = numFrom(c, "spacing", cl.spacing);
+      cl.weave = numFrom(c, "weave", cl.weave);
+      cl.weavePeriod = numFrom(c, "weavePeriod", cl.weavePeriod);
+      cl.range = numFrom(c, "range", cl.range);
+      if (cl.count < 1 || cl.spacing <= 0 || (cl.weave != 0 && cl.weavePeriod <= 0))
+        throw std::runtime_error(path + ": a coin line needs a count of 1 or more, a positive spacing and, when it "
+                                        "weaves, a positive weavePeriod");
+      d.coins.push_back(cl);
+    }
+  }
   d.look = j;
   return d;
 }

@@ -27,6 +27,17 @@ struct BotDesc {
   int changeLaneMaxCount = 0;
 };
 
+// A line of coins on the road, handed out by one spawn region when the car comes near: `count`
+// coins from z on, `spacing` apart along the road, centred on x and weaving `weave` either side
+// with a period of `weavePeriod` units of road (0: a straight line in a lane).
+struct CoinLineDesc {
+  float x = 0, z = 0;
+  int count = 6;
+  float spacing = 5;
+  float weave = 0, weavePeriod = 40;
+  float range = 60;  // the region's trigger distance (the race adds 100 to it)
+};
+
 struct CameraRig {
   float height = 2.8f, pitch = 10, behind = 11;
   float swayAmp = 0.3f, swayPeriod = 7, swayAmp2 = 0.12f, swayPeriod2 = 3.1f;
@@ -49,6 +60,7 @@ struct StageDesc {
   float finishBeforeEnd = 1.0f;  // seconds of video between the finish line and the end
   float playerMinSpeed = 0.7f, playerMaxSpeed = 1.0f;
   std::vector<BotDesc> bots;
+  std::vector<CoinLineDesc> coins;
   nlohmann::json look;  // sky, light, fog, ground, scenery: read by the scene and the shader
 };
 

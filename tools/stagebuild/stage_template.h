@@ -1,6 +1,7 @@
 #pragma once
 // The stage template the game clones for a level: a `clVideoStage` with its keyframes and
-// markers, the cursor, and one `clVideoActor` per bot start, in the content JSON format.
+// markers, the cursor, one `clVideoActor` per bot start and one coin-laying `clSpawnRegion` per
+// coin line, in the content JSON format.
 #include "tools/stagebuild/keyframes.h"
 
 #include <nlohmann/json.hpp>

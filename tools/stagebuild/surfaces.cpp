@@ -16,6 +16,8 @@ Rgb linearOf(const nlohmann::json& j, const char* key, Rgb fallback) { return to
 SurfaceShader::SurfaceShader(const StageDesc& d, const Scene& scene) {
   bannerBottom_ = scene.bannerBottom;
   bannerTop_ = scene.bannerTop;
+  bannerHalfWidth_ = scene.bannerHalfWidth;
+  bannerFace_ = scene.bannerFace;
   bannerGlow_ = numFrom(subOf(d.look, "finish"), "glow", 1.0f);
   const auto& b = subOf(subOf(d.look, "scenery"), "buildings");
   cellW_ = numFrom(b, "windowCell", 3.0f);
@@ -62,18 +64,86 @@ Rgb SurfaceShader::windows(const Tri& t, vr::Vec3 p, float fw) const {
   return mix(t.color, win, cov);
 }
 
+namespace {
+
+// The word on the banner in 5 x 7 glyphs, one column of space between letters: rows top-down,
+// bit 4 the leftmost column.
+constexpr int kGlyphW = 5, kGlyphH = 7, kAdvance = 6, kLetters = 6;
+constexpr int kTextCols = kLetters * kAdvance - 1;
+constexpr uint8_t kWord[kLetters][kGlyphH] = {
+    {0x1f, 0x10, 0x10, 0x1e, 0x10, 0x10, 0x10},  // F
+    {0x0e, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0e},  // I
+    {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11},  // N
+    {0x0e, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0e},  // I
+    {0x0f, 0x10, 0x10, 0x0e, 0x01, 0x01, 0x1e},  // S
+    {0x11, 0x11, 0x11, 0x1f, 0x11, 0x11, 0x11},  // H
+};
+
+bool textBit(int col, int row) {
+  if (col < 0 || row < 0 || col >= kTextCols || row >= kGlyphH) return false;
+  int c = col % kAdvance;
+  return c < kGlyphW && ((kWord[col / kAdvance][row] >> (kGlyphW - 1 - c)) & 1);
+}
+
+float textDensity() {
+  int on = 0;
+  for (int r = 0; r < kGlyphH; ++r)
+    for (int c = 0; c < kTextCols; ++c) on += textBit(c, r) ? 1 : 0;
+  return float(on) / float(kTextCols * kGlyphH);
+}
+
+// Share of the box [a0, a1] x [b0, b1] (in glyph cells: columns from the left, rows from the
+// top) covered by the letters, exact for small boxes, the mean ink for big ones.
+float textCoverage(float a0, float a1, float b0, float b1) {
+  float area = (a1 - a0) * (b1 - b0);
+  if (area <= 0) return 0;
+  if (a1 - a0 > 4 || b1 - b0 > 4) {
+    static const float density = textDensity();
+    float ox = std::fmax(0.f, std::fmin(a1, float(kTextCols)) - std::fmax(a0, 0.f));
+    float oy = std::fmax(0.f, std::fmin(b1, float(kGlyphH)) - std::fmax(b0, 0.f));
+    return density * ox * oy / area;
+  }
+  float sum = 0;
+  for (int r = int(std::floor(b0)); r <= int(std::floor(b1)); ++r)
+    for (int c = int(std::floor(a0)); c <= int(std::floor(a1)); ++c) {
+      if (!textBit(c, r)) continue;
+      float ox = std::fmin(a1, float(c + 1)) - std::fmax(a0, float(c));
+      float oy = std::fmin(b1, float(r + 1)) - std::fmax(b0, float(r));
+      if (ox > 0 && oy > 0) sum += ox * oy;
+    }
+  return sum / area;
+}
+
+}  // namespace
+
 Rgb SurfaceShader::banner(const Tri& t, vr::Vec3 p, float fw) const {
-  if (std::fabs(t.n.y) > 0.5f) return t.color;
-  float h = bannerTop_ - bannerBottom_;
-  float v = (p.y - bannerBottom_) / h;
-  Rgb c = scaled(t.color, bannerGlow_);
-  float mid = stripe(p.y, fw, bannerBottom_ + 0.22f * h, bannerTop_ - 0.22f * h);
-  if (mid <= 0 || v < 0 || v > 1) return c;
-  float cell = 0.28f * h;
-  float a = dashes(p.x + 100.f * cell, fw, cell, 2 * cell), b = dashes(p.y - bannerBottom_, fw, cell, 2 * cell);
-  float black = a * (1 - b) + b * (1 - a);
-  Rgb chk = scaled(mix(Rgb{0.9f, 0.9f, 0.9f}, Rgb{0.02f, 0.02f, 0.02f}, black), bannerGlow_);
-  return mix(c, chk, mid);
+  // The banner is a lit sign: its underside glows like its face, so passing beneath it never
+  // shows a dark unlit strip along the top of the picture.
+  if (t.n.y < -0.5f) return scaled(bannerFace_, bannerGlow_ * 0.8f);
+  if (t.n.y > 0.5f) return t.color;
+  const float h = bannerTop_ - bannerBottom_;
+  const float v = (p.y - bannerBottom_) / h;
+  Rgb c = scaled(std::fabs(t.n.z) > 0.5f ? bannerFace_ : t.color, bannerGlow_);
+  if (v < 0 || v > 1) return c;
+  // One row of checks along the top and the bottom edge.
+  const float cell = 0.17f * h;
+  float strips = stripe(p.y, fw, bannerBottom_, bannerBottom_ + cell) + stripe(p.y, fw, bannerTop_ - cell, bannerTop_);
+  if (strips > 0) {
+    float a = dashes(p.x + 100.f * cell, fw, cell, 2 * cell);
+    float b = dashes(p.y - bannerBottom_, fw, cell, 2 * cell);
+    float black = a * (1 - b) + b * (1 - a);
+    Rgb chk = scaled(mix(Rgb{0.9f, 0.9f, 0.9f}, Rgb{0.02f, 0.02f, 0.02f}, black), bannerGlow_);
+    c = mix(c, chk, std::fmin(strips, 1.f));
+  }
+  // The word across the middle, on the face towards the approaching camera.
+  if (t.n.z < -0.5f) {
+    const float px = std::fmin(0.48f * h / float(kGlyphH), 1.6f * bannerHalfWidth_ / float(kTextCols));
+    const float left = -0.5f * float(kTextCols) * px, top = bannerBottom_ + 0.5f * h + 0.5f * float(kGlyphH) * px;
+    float a = (p.x - left) / px, b = (top - p.y) / px, f = 0.5f * fw / px;
+    float ink = textCoverage(a - f, a + f, b - f, b + f);
+    if (ink > 0) c = mix(c, scaled(Rgb{0.95f, 0.95f, 0.92f}, bannerGlow_), ink);
+  }
+  return c;
 }
 
 Rgb SurfaceShader::shade(const Tri& t, vr::Vec3 p, float fw) const {

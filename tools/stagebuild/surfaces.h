@@ -1,6 +1,6 @@
 #pragma once
 // Shading of the scenery's triangles at one sample: flat lit colour, glowing parts, lit and
-// dark windows on facades, and the checks of the finish banner.
+// dark windows on facades, and the finish banner (checks along its edges and the word across it).
 #include "tools/stagebuild/scene.h"
 
 namespace stagebuild {
@@ -15,7 +15,8 @@ class SurfaceShader {
   Rgb windows(const Tri& t, vr::Vec3 p, float fw) const;
   Rgb banner(const Tri& t, vr::Vec3 p, float fw) const;
 
-  float bannerBottom_, bannerTop_, bannerGlow_;
+  float bannerBottom_, bannerTop_, bannerHalfWidth_, bannerGlow_;
+  Rgb bannerFace_;
   float cellW_, cellH_, winW_, winH_, litShare_, groundFloor_;
   Rgb lit_, lit2_, glass_;
 };

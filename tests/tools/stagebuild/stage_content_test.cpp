@@ -1,29 +1,40 @@
 // The stage templates and videos that the stage builder wrote into content/Stages/, checked
-// the way the game will use them: keyframe poses projected with the game's own rotation math
-// and the start scene's lens must land on the painted road edges and the finish line in the
-// decoded video frames.
+// the way the game will use them: the templates load with the game's own types, keyframe poses
+// projected with the game's own rotation math and the start scene's lens land on the painted
+// road edges and the finish line in the decoded video frames, the coins lie on the road, and
+// the pictures are free of the faults a player once saw (a dark band across the road, a dark
+// strip under the finish banner). VR_STAGE_CONTENT names another content folder to check, such
+// as one the builder wrote with --content.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
+#include "platform/loop/engine.h"
 #include "platform/math/quat.h"
 #include "platform/math/vec.h"
+#include "platform/templates/node_template.h"
 #include "platform/video/video_player.h"
+#include "tools/stagebuild/race_sim.h"
+#include "tools/stagebuild/scene.h"
+#include "tools/stagebuild/stage_desc.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path kStages = fs::path(VR_CONTENT_DIR) / "Stages";
-const fs::path kStartScene = fs::path(VR_CONTENT_DIR) / "Scenes" / "Start.json";
+const fs::path kContent = std::getenv("VR_STAGE_CONTENT") ? fs::path(std::getenv("VR_STAGE_CONTENT")) : fs::path(VR_CONTENT_DIR);
+const fs::path kStages = kContent / "Stages";
+const fs::path kStartScene = kContent / "Scenes" / "Start.json";
 constexpr double kWait = 10.0;  // seconds; a bound for decoding, never reached when it works
 
 struct Key {
@@ -38,12 +49,20 @@ struct Actor {
   json fields;
 };
 
+// A coin-laying spawn region with the world positions of its spawn points.
+struct CoinLine {
+  std::string name;
+  json fields;
+  std::vector<vr::Vec3> coins;
+};
+
 struct StageTemplate {
   std::string name;
   std::vector<Key> keys;
   float minX = 0, maxX = 0, finishZ = 0;
   float minSpeed = 0, maxSpeed = 0;
   std::vector<Actor> actors;
+  std::vector<CoinLine> coinLines;
   fs::path video;
 };
 
@@ -61,7 +80,7 @@ std::vector<StageTemplate> loadStages() {
     s.name = j.at("name").get<std::string>();
     bool isStage = false;
     for (const auto& c : j.at("components")) {
-      if (c.at("type") == "VideoPlayer") s.video = fs::path(VR_CONTENT_DIR) / c.at("fields").at("clip").get<std::string>();
+      if (c.at("type") == "VideoPlayerComponent") s.video = kContent / c.at("fields").at("clip").get<std::string>();
       if (c.at("type") != "clVideoStage") continue;
       isStage = true;
       const json& f = c.at("fields");
@@ -77,11 +96,23 @@ std::vector<StageTemplate> loadStages() {
       if (name == "PlayerMin") s.minX = vec(n.at("position")).x;
       if (name == "PlayerMax") s.maxX = vec(n.at("position")).x;
       if (name == "FinishLine") s.finishZ = vec(n.at("position")).z;
-      for (const auto& a : n.value("children", json::array())) {
-        Actor act{a.at("name"), a.value("tag", "Untagged"), vec(a.at("position")), json::object()};
-        for (const auto& c : a.value("components", json::array()))
-          if (c.at("type") == "clVideoActor") act.fields = c.at("fields");
-        s.actors.push_back(act);
+      if (name == "Actors") {
+        for (const auto& a : n.value("children", json::array())) {
+          Actor act{a.at("name"), a.value("tag", "Untagged"), vec(a.at("position")), json::object()};
+          for (const auto& c : a.value("components", json::array()))
+            if (c.at("type") == "clVideoActor") act.fields = c.at("fields");
+          s.actors.push_back(act);
+        }
+      }
+      if (name == "CoinLines") {
+        for (const auto& l : n.value("children", json::array())) {
+          CoinLine cl{l.at("name"), json::object(), {}};
+          for (const auto& c : l.value("components", json::array()))
+            if (c.at("type") == "clSpawnRegion") cl.fields = c.at("fields");
+          for (const auto& p : l.value("children", json::array()))
+            cl.coins.push_back(vec(l.at("position")) + vec(p.at("position")));
+          s.coinLines.push_back(cl);
+        }
       }
     }
     out.push_back(s);
@@ -125,13 +156,18 @@ class Frame {
     tanY_ = std::tan(fov * float(M_PI) / 360.f);
     tanX_ = tanY_ * float(w) / float(h);
   }
-  // Picture position of a world point; false behind the camera.
-  bool project(vr::Vec3 p, float& x, float& y) const {
+  // Picture position of a world point in front of the camera, inside the picture or not;
+  // false behind the camera.
+  bool place(vr::Vec3 p, float& x, float& y) const {
     vr::Vec3 c = q_ * (p - pose_.position);
-    if (c.z < 0.5f) return false;
+    if (c.z < 0.3f) return false;
     x = (c.x / (c.z * tanX_) * 0.5f + 0.5f) * float(w_);
     y = (0.5f - c.y / (c.z * tanY_) * 0.5f) * float(h_);
-    return x >= 0 && y >= 0 && x < float(w_) && y < float(h_);
+    return true;
+  }
+  // Picture position of a world point; false behind the camera or outside the picture.
+  bool project(vr::Vec3 p, float& x, float& y) const {
+    return place(p, x, y) && x >= 0 && y >= 0 && x < float(w_) && y < float(h_);
   }
   float luma(int x, int y) const {
     x = std::clamp(x, 0, w_ - 1);
@@ -215,27 +251,80 @@ TEST_F(StageContent, KeyframesStartAtZeroAndRunForwardInTime) {
   }
 }
 
-TEST_F(StageContent, BotStartsAreEnemyActorsBetweenTheEdgeMarkers) {
+TEST_F(StageContent, TemplatesLoadWithTheGameTypes) {
+  // A headless engine registers the platform's components (the video player among them).
+  vr::EngineConfig cfg;
+  cfg.contentDir = kContent.string();
+  vr::Engine engine(cfg);
+  registerGameTypes();
+  for (const auto& s : stages_) {
+    std::string error;
+    EXPECT_NE(vr::TemplateStore::global().load("Stages/" + s.name, &error), nullptr) << error;
+  }
+}
+
+TEST_F(StageContent, BotStartsAreEnemyActorsSpreadBetweenTheEdgeMarkers) {
   for (const auto& s : stages_) {
     SCOPED_TRACE(s.name);
     EXPECT_LT(s.minX, s.maxX);
     EXPECT_GT(s.finishZ, 0.f);
     EXPECT_LT(s.minSpeed, s.maxSpeed);
-    int bots = 0;
+    std::vector<float> starts;
+    int laneChangers = 0;
     for (const auto& a : s.actors) {
-      if (a.fields.value("spawnMode", "") != "ENEMY") continue;
-      ++bots;
+      if (a.fields.value("spawnMode", -1) != 1) continue;  // ENEMY
       SCOPED_TRACE(a.name);
+      starts.push_back(a.position.z);
       EXPECT_EQ(a.tag, "VideoActor");
-      EXPECT_EQ(a.fields.value("enemyType", ""), "cENEMY_A");
+      EXPECT_EQ(a.fields.value("enemyType", -1), 1) << "cENEMY_A";
       EXPECT_GE(a.position.x, s.minX);
       EXPECT_LE(a.position.x, s.maxX);
       EXPECT_GT(a.position.z, 0.f);
       EXPECT_LT(a.position.z, s.finishZ);
       EXPECT_GT(vec(a.fields.at("motionVector")).z, 0.f);
       EXPECT_GT(a.fields.at("activationRange").get<float>(), 1.f);
+      laneChangers += a.fields.value("changeLane", false) && a.fields.value("changeLaneMaxCount", 0) > 0 ? 1 : 0;
     }
-    EXPECT_GT(bots, 0);
+    EXPECT_GE(starts.size(), 5u);
+    EXPECT_GE(laneChangers, 2);
+    // Spread along the drive: some in its last third, none bunched together.
+    std::sort(starts.begin(), starts.end());
+    ASSERT_FALSE(starts.empty());
+    EXPECT_GT(starts.back(), s.finishZ * 0.66f);
+    for (size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 1], 60.f) << "bot " << i;
+  }
+}
+
+TEST_F(StageContent, CoinLinesLayRestingCoinsOnTheRoadClearOfTheBots) {
+  for (const auto& s : stages_) {
+    SCOPED_TRACE(s.name);
+    EXPECT_GE(s.coinLines.size(), 3u);
+    size_t coins = 0;
+    for (const auto& l : s.coinLines) {
+      SCOPED_TRACE(l.name);
+      const json& f = l.fields;
+      EXPECT_EQ(f.value("enemyType", -1), 0) << "cENEMY_COIN";
+      EXPECT_EQ(f.value("shape", -1), 0) << "SINGLE_NODES";
+      EXPECT_EQ(f.value("mode", -1), 1) << "ONCE_IN_RANGE";
+      EXPECT_TRUE(f.value("rangeTransformIsPlayer", false));
+      EXPECT_EQ(f.value("param1", 0), -1) << "resting coins";
+      EXPECT_GT(f.value("range", 0.0), 0.0);
+      ASSERT_EQ(f.at("spawnPoints").size(), l.coins.size());
+      ASSERT_FALSE(l.coins.empty());
+      coins += l.coins.size();
+      for (const auto& c : l.coins) {
+        EXPECT_GE(c.x, s.minX);
+        EXPECT_LE(c.x, s.maxX);
+        EXPECT_EQ(c.y, 0.f);
+        EXPECT_GT(c.z, 0.f);
+        EXPECT_LT(c.z, s.finishZ);
+        for (const auto& a : s.actors)
+          EXPECT_FALSE(std::fabs(a.position.x - c.x) < 1.f && std::fabs(a.position.z - c.z) < 5.f)
+              << "a coin at z " << c.z << " on the start of " << a.name;
+      }
+    }
+    // Every coin of a race fits the pool even when none is picked up.
+    EXPECT_LE(coins, 30u);
   }
 }
 
@@ -320,6 +409,146 @@ TEST_F(StageContent, FinishLineLandsOnTheCheckeredBand) {
       ASSERT_TRUE(fr.project({s.maxX * 0.7f, 0, s.finishZ - 4}, cx, cy));
       float before = fr.rowContrast(int(by), int(bx), int(cx));
       EXPECT_GT(onLine, 2.f * before + 8.f) << "checks " << onLine << ", road " << before;
+    }
+  }
+}
+
+// The description a stage was built from, with the finish banner's place in the scenery.
+struct Banner {
+  float bottom = 0, top = 0, halfWidth = 0;
+};
+bool bannerOf(const std::string& stage, Banner& out) {
+  for (const auto& e : fs::directory_iterator(STAGEBUILD_STAGES_DIR)) {
+    if (e.path().extension() != ".json") continue;
+    stagebuild::StageDesc d = stagebuild::loadStageDesc(e.path().string());
+    if (d.name != stage) continue;
+    stagebuild::Timing tm = stagebuild::stageTiming(d);
+    float finishZ = stagebuild::finishLineZ(d, tm);
+    stagebuild::Scene sc = stagebuild::buildScene(d, finishZ + 100, finishZ);
+    out = {sc.bannerBottom, sc.bannerTop, sc.bannerHalfWidth};
+    return true;
+  }
+  return false;
+}
+
+// Luma along the road ahead of the camera, averaged across both lanes beside the centre
+// (clear of every painted line), sampled every 0.1 units of z.
+std::vector<float> laneProfile(const Frame& fr, float z0, float z1) {
+  std::vector<float> out;
+  for (float z = z0; z <= z1; z += 0.1f) {
+    float sum = 0;
+    int n = 0;
+    for (auto [a, b] : {std::pair{-1.3f, -0.35f}, std::pair{0.35f, 1.3f}}) {
+      float xa, ya, xb, yb;
+      if (!fr.project({a, 0, z}, xa, ya) || !fr.project({b, 0, z}, xb, yb)) continue;
+      for (int x = int(xa); x <= int(xb); ++x) {
+        sum += fr.luma(x, int(ya));
+        ++n;
+      }
+    }
+    out.push_back(n ? sum / float(n) : 0.f);
+  }
+  return out;
+}
+
+TEST_F(StageContent, NoDarkBandCrossesTheRoadNearTheCar) {
+  if (!anyVideo()) GTEST_SKIP() << "stage videos not built: build the `stages` target";
+  for (const auto& s : stages_) {
+    vr::VideoPlayer player;
+    if (!open(s, player)) continue;
+    const int frames = int(player.frameCount());
+    float worst = 0;
+    int worstFrame = 0;
+    for (int f = 0; f < frames - 60; f += 4) {
+      Frame fr = frameAt(s, player, f);
+      float camZ = fr.pose().position.z;
+      if (std::fabs(s.finishZ - camZ) < 22) continue;  // the checkered finish line
+      // From just in front of the car's place to a little beyond it.
+      auto p = laneProfile(fr, camZ + 5, camZ + 16);
+      const int half = 20, core = 5;  // 2 units either side, leaving out 0.5 round the row
+      for (int i = half; i + half < int(p.size()); ++i) {
+        float around = 0;
+        int n = 0;
+        for (int k = -half; k <= half; ++k)
+          if (std::abs(k) > core) {
+            around += p[size_t(i + k)];
+            ++n;
+          }
+        around /= float(n);
+        float dip = around > 0 ? 1.f - p[size_t(i)] / around : 0.f;
+        if (dip > worst) {
+          worst = dip;
+          worstFrame = f;
+        }
+      }
+    }
+    EXPECT_LT(worst, 0.06f) << s.name << ": a band " << worst * 100 << "% darker than the road around it, frame "
+                            << worstFrame;
+  }
+}
+
+TEST_F(StageContent, FinishBannerReadsFinishAndGlowsUnderneath) {
+  if (!anyVideo()) GTEST_SKIP() << "stage videos not built: build the `stages` target";
+  for (const auto& s : stages_) {
+    vr::VideoPlayer player;
+    if (!open(s, player)) continue;
+    Banner b;
+    ASSERT_TRUE(bannerOf(s.name, b)) << s.name << " has no description in " << STAGEBUILD_STAGES_DIR;
+    const int frames = int(player.frameCount());
+    const double length = player.length();
+    const float face = s.finishZ - 0.2f, h = b.top - b.bottom;
+    auto frameBefore = [&](float ahead) {
+      int f = 0;
+      for (int k = 0; k < frames; ++k)
+        if (face - playedAt(s, k, frames, length).position.z >= ahead) f = k;
+      return f;
+    };
+    // From 25 units away the word's strokes stand out from the banner: the second glyph row
+    // of "FINISH" crosses eight strokes.
+    {
+      SCOPED_TRACE(s.name + " approaching the banner");
+      Frame fr = frameAt(s, player, frameBefore(25));
+      const float px = std::min(0.48f * h / 7.f, 1.6f * b.halfWidth / 35.f);
+      const float y = b.bottom + 0.5f * h + 2.0f * px;  // middle of the second glyph row
+      float x0, y0, x1, y1;
+      ASSERT_TRUE(fr.project({-17.5f * px, y, face}, x0, y0));
+      ASSERT_TRUE(fr.project({17.5f * px, y, face}, x1, y1));
+      float lo = 1e9f, hi = -1e9f;
+      for (int x = int(x0); x <= int(x1); ++x) {
+        lo = std::min(lo, fr.luma(x, int(y0)));
+        hi = std::max(hi, fr.luma(x, int(y0)));
+      }
+      int strokes = 0;
+      bool in = false;
+      for (int x = int(x0); x <= int(x1); ++x) {
+        bool bright = fr.luma(x, int(y0)) > 0.5f * (lo + hi);
+        strokes += bright && !in ? 1 : 0;
+        in = bright;
+      }
+      EXPECT_GT(hi - lo, 60.f);
+      EXPECT_EQ(strokes, 8);
+    }
+    // Passing beneath it, the banner's underside along the top of the picture is lit like its
+    // face, never a dark strip.
+    {
+      Frame ref = frameAt(s, player, frameBefore(20));
+      float rx, ry;
+      ASSERT_TRUE(ref.project({0.8f * b.halfWidth, b.bottom + 0.5f * h, face}, rx, ry));
+      const float faceLuma = ref.luma(int(rx), int(ry));
+      int seen = 0;
+      for (int f = frameBefore(14); f < frames && f <= frameBefore(2); ++f) {
+        Frame fr = frameAt(s, player, f);
+        for (float x : {-0.5f * b.halfWidth, 0.5f * b.halfWidth}) {
+          float xa, ya, xb, yb;
+          if (!fr.place({x, b.bottom, face}, xa, ya) || !fr.place({x, b.bottom, s.finishZ + 0.2f}, xb, yb)) continue;
+          // The underside covers two rows or more along the top of the picture in this frame.
+          float from = std::max(std::min(ya, yb), 0.f), to = std::min(std::max(ya, yb), 8.f);
+          if (to - from < 2.f) continue;
+          ++seen;
+          EXPECT_GT(fr.luma(int(xa), int(0.5f * (from + to))), 0.6f * faceLuma) << s.name << " frame " << f;
+        }
+      }
+      EXPECT_GT(seen, 0) << s.name << ": the underside never reached the top of the picture";
     }
   }
 }
