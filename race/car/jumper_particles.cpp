@@ -1,0 +1,49 @@
+// The car's particle firing: "Particles/PAR_" + the effect's name, cloned and named after it.
+#include "platform/particles/particle_system.h"
+#include "platform/scene/scene_node.h"
+#include "platform/templates/node_template.h"
+#include "race/car/jumper.h"
+#include "race/director/engine.h"
+#include "race/effects/auto_destruct_particle_system.h"
+#include "shell/core/game_defs.h"
+
+namespace {
+vr::SceneNode* engineNode() {
+  clEngine* e = clEngine::instance();
+  return e ? &e->node() : nullptr;
+}
+}  // namespace
+
+vr::SceneNode* clJumper::cloneParticle(const std::string& aParticle, vr::SceneNode* parent, vr::Vec3 worldPos) {
+  if (aParticle.empty()) return nullptr;
+  const std::string path = std::string(clGameDefs::cPREFAB_PARTICLE_PATH) + aParticle;
+  // A missing effect is no fault: nothing happens and nothing is logged.
+  if (!vr::TemplateStore::global().exists(path)) return nullptr;
+  vr::SceneNode* clone = vr::instantiate(vr::NodeTemplate(path), parent, worldPos, vr::Quat::identity());
+  if (clone) clone->setName(aParticle);
+  return clone;
+}
+
+void clJumper::mFireParticle(const std::string& aParticle, vr::Vec3 aPosition, bool aLocal, bool doParent,
+                             vr::SceneNode* parentTransf) {
+  if (!aLocal) {
+    cloneParticle(aParticle, engineNode(), aPosition);
+    return;
+  }
+  vr::SceneNode* parent = doParent ? (parentTransf ? parentTransf : &node()) : nullptr;
+  if (vr::SceneNode* clone = cloneParticle(aParticle, parent, aPosition)) clone->setLocalPosition(aPosition);
+}
+
+void clJumper::mFireParticle(const std::string& aParticle, vr::Vec3 aPosition, vr::Rgba32 theColor) {
+  vr::SceneNode* clone = cloneParticle(aParticle, engineNode(), aPosition);
+  if (!clone) return;
+  auto* fx = clone->getComponent<clAutoDestructParticleSystem>();
+  if (!fx || fx->particles.empty()) return;
+  if (vr::ParticleSystem* ps = fx->particles[0].particleSystem.get()) ps->startColor = theColor.toRgba();
+}
+
+void clJumper::mFireFeverParticle(const std::string& aParticle) {
+  vr::SceneNode* mesh = theMesh.get();
+  if (!mesh) return;
+  cloneParticle(aParticle, mesh, mesh->position());
+}

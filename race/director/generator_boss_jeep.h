@@ -1,0 +1,40 @@
+#pragma once
+// The boss-jeep event: a boss jeep from the pool runs with the player until it is destroyed;
+// then a trail of coins is laid ahead of the player up to near the finish.
+#include <cstdint>
+
+#include "platform/scene/handle.h"
+#include "race/director/generator_base.h"
+
+namespace vr {
+template <class T>
+class TypeBuilder;
+}  // namespace vr
+
+class clJumper;
+class clMaestro;
+class clEnemyBase;
+
+class clGeneratorBossJeep : public clGeneratorBase {
+  VR_TYPE(clGeneratorBossJeep, clGeneratorBase)
+
+ public:
+  static void declare(vr::TypeBuilder<clGeneratorBossJeep>& t);
+
+  static constexpr int32_t cMAX_TRAIL_COINS = 20;
+  static constexpr float cTRAIL_START = 50;     // first coin this far ahead of the player
+  static constexpr float cTRAIL_SPACING = 10;   // between coins
+  static constexpr float cTRAIL_FINISH_MARGIN = 50;  // the trail stops this far before the finish
+
+  vr::Ref<clJumper> jumper;
+  vr::Ref<clMaestro> maestro;
+  int32_t bossJeepFactoryEenmyID = -1;  // pool index of the boss jeep, -1 for none
+  vr::Ref<clEnemyBase> bossJeep;
+
+  // Takes the car and the director from the race engine.
+  void InitGenerator() override;
+  // Asks the dispenser for the boss jeep and starts it at the player's position.
+  void StartGenerator() override;
+  // Lays at most 20 arched coins ahead of the player, up to the finish mark's z - 50.
+  void StopGenerator() override;
+};

@@ -1,0 +1,226 @@
+#pragma once
+// The race director. In the race engine's first frame (Init) it picks the level definition for
+// the player's level and assembles the track from piece templates in one of three modes
+// (hard-coded, generated, on the fly); then, stepped by the race engine (Process), it finishes
+// the set-up of the track, tells the game manager once when the scene is ready behind the
+// menu, keeps the registries of bots and marks that the cars query, and reports the end of the
+// race through its state.
+//
+// A build that cannot go on (bad index, empty template list, failed clone, missing connector
+// or mark, unusable stage) logs its line, removes what it created and falls back to the level
+// definition `fallbackLevelDefinition`, so that every track entry later steps read holds a
+// piece. Builders answer whether they completed.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/random.h"
+#include "platform/math/vec.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/templates/node_template.h"
+#include "race/director/average_selector.h"
+
+namespace vr {
+template <class T>
+class TypeBuilder;
+}  // namespace vr
+
+class clPlatformBase;
+class clGeneratorBase;
+class clVideoStage;
+class clVideoActor;
+class clEnemy_A;
+class clEnemyFactory;
+class clEnemyDispenser;
+class clJumper;
+struct stLevelDef;
+
+class clMaestro : public vr::Behaviour {
+  VR_TYPE(clMaestro, vr::Behaviour)
+
+ public:
+  static void declare(vr::TypeBuilder<clMaestro>& t);
+
+  // ---- level modes and states ----
+  static constexpr int32_t MODE_HARDCODED_LEVELS = 0;
+  static constexpr int32_t MODE_DYNAMIC_LEVELS = 1;
+  static constexpr int32_t MODE_ON_THE_FLY = 2;
+
+  static constexpr int32_t STATE_INIT = -1;
+  static constexpr int32_t STATE_IDLE = 0;
+  static constexpr int32_t STATE_WAIT_PLAYER_GONE = 1;
+  static constexpr int32_t STATE_WAIT_ENEMIES_GONE = 2;
+  static constexpr int32_t STATE_GAME_OVER = 333;
+
+  static constexpr int32_t cMAX_DIFFICULTY_ADJUSTMENT = 5;
+  static constexpr int32_t cMAX_REPEAT_REDRAWS = 29;       // redraws of a repeated link or hub
+  static constexpr float cON_THE_FLY_PIECE_Y = 2.0f;       // height of relocated on-the-fly pieces
+  static constexpr float cON_THE_FLY_PARK_Z = -150.0f;     // the end piece waits here
+  static constexpr float cON_THE_FLY_RECYCLE_BEHIND = 20.0f;  // a piece this far behind is reusable
+  static constexpr int32_t cPROPS_FROM_LEVEL = 6;          // props on even levels above this
+
+  // ---- level building (scene data unless noted) ----
+  int32_t DEBUG_TargetLevel = -1;
+  int32_t DEBUG_LinkPlatform = -1;
+  int32_t DEBUG_HubPlatform = -1;
+  bool DEBUG_StopOnTheFly = false;
+  bool DEBUG_DisplayPatternString = false;
+  bool DEBUG_DumpDifficultyData = false;
+  int32_t levelMode = MODE_HARDCODED_LEVELS;
+  std::vector<vr::NodeTemplate> prefHardcodedLevels;
+  std::vector<vr::NodeTemplate> prefStartPlatform;
+  std::vector<vr::NodeTemplate> prefHubPlatform;
+  std::vector<vr::NodeTemplate> prefLinkPlatforms;
+  std::vector<vr::NodeTemplate> prefEndPlatform;
+  std::vector<vr::NodeTemplate> prefOnTheFlyPlatforms;
+  std::vector<vr::NodeTemplate> prefGenerators;
+  std::vector<vr::NodeTemplate> prefStages;
+  float groundPlaneYOffsetToExitPos = -7.0f;
+  vr::NodeRef root;                       // parent of every created piece
+  vr::NodeRef currentConnector;           // exit connector at the end of the chain
+  std::vector<vr::Ref<clPlatformBase>> platformsArray;  // the track, in order
+  float killAtY = 0;
+  vr::Ref<clVideoStage> videoStage;       // the template's default stage, replaced by LoadStage
+  vr::NodeRef playerStartPos;
+  vr::NodeRef playerExitPos;
+  vr::NodeTemplate prefabExit;
+  int32_t onTheFlyCacheSize = 7;
+  float onTheFlyRelocationDistance = 200.0f;
+  bool onTheFlyStopGenerating = false;
+  vr::NodeRef onTheFlyCurrentConnector;
+  std::vector<vr::Ref<clPlatformBase>> onTheFlyPlatformCache;
+  vr::Ref<clGeneratorBase> onTheFlyGenerator;
+  int32_t currentLevel = 0;               // index of the level definition in use
+  std::string debugPatternString;
+  // Known-good definition built when the level's own build stops.
+  int32_t fallbackLevelDefinition = 0;
+
+  // ---- race ----
+  int32_t currentState = STATE_INIT;
+  float elapsedTime = 0;
+  bool hasRequestedFadeIn = false;
+  bool raceIsOver = false;                // the level's video has reached its end
+  std::vector<vr::Ref<clEnemy_A>> botList;
+  std::vector<vr::NodeRef> respawnPointsList;
+  std::vector<vr::NodeRef> wayPointsList;
+  std::vector<vr::NodeRef> upBoostersList;
+  std::vector<vr::Ref<clVideoActor>> videoActorList;
+  int32_t ioPlayerIDGUID_Generator = 0;
+  int32_t respawnOffsetIndex = -2;
+  vr::Ref<clEnemyFactory> enemyFactory;   // taken from the race engine at Init
+  vr::Ref<clJumper> jumper;
+  vr::Ref<clEnemyDispenser> enemyDispenser;
+
+  // ---- class-wide, kept across races for the life of the process ----
+  static inline bool playerHasLostLastGame = false;
+  static inline vr::RandomState randomStateForGeneratedLevel{{0, 0, 0, 0}};
+  static inline bool randomStateForGeneratedLevelSaved = false;  // the state above was saved once
+  static inline clAverageSelector avgSelectorHub;
+  static inline bool avgSelectorHubCreated = false;
+  static inline std::vector<int32_t> hubLotteryList;
+  static inline int32_t currentDifficultyAdjustmentLevel = 0;
+  // Back to the process defaults (tests).
+  static void mResetStatics();
+
+  // ---- lifecycle, called by the race engine ----
+  // Picks the level and builds the track (falling back to a known-good level); state INIT.
+  // Race engine's first frame, after the pool and the car.
+  void Init();
+  // One frame of the director's state machine.
+  void Process();
+  // At the start of the race (the race engine's mGameBegin).
+  void EventGameBegin();
+  void Finish() {}
+
+  // ---- track building; each answers whether the build completed ----
+  bool GenerateLevelMap(int32_t levelLenght);
+  bool LoadHardcodedLevelMap(int32_t hardcodedLevelIndex, bool includeStartandEnd);
+  bool SetupOnTheFlyCache(int32_t onTheFlyPlatformIndex);
+  bool SetupOnTheFlyGenerator(int32_t generatorIndex);
+  bool LoadStage(int32_t stageIdx);
+  // Each idle frame of an on-the-fly level: frees pieces behind the car, moves at most one.
+  void OnTheFlyPlatformRecycleEvaluation();
+  // Ends the on-the-fly event (once): the end piece moves in after the chain.
+  void OnTheFlyRelocateExitPattern();
+  // Set-up of the built track, from the first Process.
+  void InitializePlatforms();
+  void GenerateEnemiesOnLevelMap();
+  void GenerateProps();
+
+  // ---- registries ----
+  void RegisterBot(clEnemy_A* bot);
+  void RegisterRespawnPoint(vr::SceneNode* t);
+  void RegisterWayPoint(vr::SceneNode* t);
+  // Appends, then moves t to the kill height (finish mark height + the offset).
+  void RegisterUpBooster(vr::SceneNode* t);
+  // Every scene node tagged "VideoActor" with its clVideoActor.
+  void BuildVideoActorList();
+
+  // ---- placement ----
+  void PlaceEnemyAt(vr::Vec3 pos);
+  void PlaceCoinAtPos(vr::Vec3 pos, vr::Vec3 dir, bool doArch);
+  void SpawnEnemiesOnVideoActors();
+
+  // ---- queries ----
+  // Bots strictly ahead of the car's published z.
+  int32_t GetPlayerRacePosition() const;
+  // The bot nearest the stage's finish line; 0 without bots.
+  int32_t GetLeadingBotIndex() const;
+  void ActivateLeadingBot();
+  vr::SceneNode* GetNearestRespawnPointBackFromZ(float z) const;
+  vr::SceneNode* GetNextWayPointFromZ(float z) const;
+  vr::SceneNode* GetNextUpBoosterFromZ(float z) const;
+  vr::SceneNode* GetNearestShootingTargetFromPosZ(float z) const;
+  // (-1, 0, 0), (0, 0, 0), (1, 0, 0), (2, 0, 0), (-2, 0, 0), ... on successive calls.
+  vr::Vec3 GetRepspawnOffsetX();
+  int32_t GetMaestroBotIndexFromIoID(int32_t id) const;
+  float GetBotPositionZ(int32_t id) const;
+
+  // ---- events ----
+  void EventPlayerWin();
+  void EventPlayerLost();
+  void EventRaceEnded() { raceIsOver = true; }
+  void EventPlayerGotSnack(int32_t platformID) { (void)platformID; }
+  void NotifyEnemyHasBeenKilled(int32_t enemyID) { (void)enemyID; }
+  void NotifyPlayerIsDeadAndGone() { currentState = STATE_GAME_OVER; }
+
+  // ---- helpers (tests, the debug console) ----
+  // The definition in use, or null.
+  const stLevelDef* mCurrentDefinition() const;
+  // The level the last Init asked for (before the fallback), and whether it fell back.
+  int32_t mRequestedDefinition() const { return pRequestedDefinition; }
+  bool mUsedFallback() const { return pUsedFallback; }
+
+ protected:
+  // Empty registries; creates the class-wide hub selector the first time.
+  void onStart() override;
+
+ private:
+  // Builds definition `aIndex` with its mode; false when the build stopped.
+  bool mBuildDefinition(int32_t aIndex);
+  // Removes every node the failed build created and empties the track.
+  void mDiscardBuild();
+  // Clones a piece template of an array under root at the origin; null after `aCloneError`
+  // or `aScriptError` (each followed by the index and `aSuffix`) when it fails.
+  // The messages name `aReported` instead of the index when it is given (not -1).
+  clPlatformBase* mClonePiece(const std::vector<vr::NodeTemplate>& aArray, int32_t aIndex, const std::string& aCloneError,
+                              const std::string& aScriptError, const std::string& aSuffix, int32_t aReported = -1);
+  // The start piece as track entry 0: start mark, drawn exit connector. False after its log.
+  bool mSetupStartPiece(vr::NodeRef& aConnectorOut);
+  // The end piece as the last track entry, joined to currentConnector by a drawn entry.
+  bool mSetupEndPiece(int32_t aEntry);
+  // Moves `aPiece` so that its connector `aEntry` lands on world point `aTarget`.
+  static void mJoin(clPlatformBase& aPiece, vr::SceneNode& aEntry, vr::Vec3 aTarget);
+  // Ensures the player's finish mark and derived kill height.
+  void mTakeExitMark(clPlatformBase& aPiece);
+  // The next hub of a generated level.
+  int32_t mNextHub(bool aRigged, int32_t aPlayerLevel, size_t& aRigCursor, size_t& aReplayCursor,
+                   std::vector<int32_t>& aHubsUsed);
+  vr::SceneNode* mPieceParent() const;
+
+  std::vector<vr::NodeRef> pBuildNodes;  // nodes created by the build in progress
+  int32_t pRequestedDefinition = 0;
+  bool pUsedFallback = false;
+  bool pReplayingLostLevel = false;  // the generated level being built replays a lost race
+};

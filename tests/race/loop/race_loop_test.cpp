@@ -1,0 +1,120 @@
+// Whole races in the built game, headless, from an empty save folder: the autoplay holding and
+// steering wins, coasting loses, the profile books the result; the same seed gives the same
+// races and the same saved bytes; a recorded session replays to the same outcome.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/templates/value.h"
+#include "progress/profile_file.h"
+#include "tests/support/run_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RaceRun {
+  int exitCode = -1;
+  std::string out;
+  vr::Value summary;
+  bool hasSummary = false;
+};
+
+double number(const vr::Value& json, const char* key) {
+  const vr::Value* v = json.find(key);
+  return v && v->isNumber() ? v->asNumber() : -1;
+}
+
+class RaceLoopTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("vr_race_loop_" + std::to_string(::getpid()));
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(std::string(VR_BUILD_DIR) + "/velocrun")) << "build the velocrun target";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  RaceRun run(const std::string& save, const std::string& args) {
+    RaceRun r;
+    auto o = vrtest::runCommand(std::string(VR_BUILD_DIR) + "/velocrun --headless --summary --save-dir " +
+                                (dir / save).string() + " " + args + " 2>&1");
+    r.exitCode = o.exitCode;
+    r.out = o.out;
+    std::istringstream lines(o.out);
+    std::string line, error;
+    while (std::getline(lines, line))
+      if (!line.empty() && line.front() == '{' && vr::Value::parse(line, r.summary, error)) r.hasSummary = true;
+    return r;
+  }
+
+  std::vector<uint8_t> bytes(const std::string& save, const char* file) {
+    std::ifstream in(dir / save / file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  clProfileManagerDefs::clData profile(const std::string& save) {
+    clProfileManagerDefs::clData d;
+    std::string error;
+    EXPECT_TRUE(clProfileFile::mDecode(bytes(save, "profiles.dat"), d, error)) << error;
+    return d;
+  }
+};
+
+TEST_F(RaceLoopTest, HoldingAndSteeringWinsAndBooksTheLevelAndMoney) {
+  RaceRun r = run("win", "--autoplay best --races 1 --seed 3");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  ASSERT_TRUE(r.hasSummary) << r.out;
+  EXPECT_EQ(number(r.summary, "races"), 1);
+  EXPECT_EQ(number(r.summary, "wins"), 1) << r.out;
+  EXPECT_EQ(number(r.summary, "level"), 1);
+  EXPECT_GT(number(r.summary, "money"), 0);
+  auto d = profile("win");
+  EXPECT_EQ(d.pScore.pLevel, 1);
+  EXPECT_EQ(d.pShop.pTokens, int64_t(number(r.summary, "money")));
+}
+
+TEST_F(RaceLoopTest, CoastingLosesAndKeepsTheLevel) {
+  RaceRun r = run("coast", "--autoplay coast --races 1 --seed 3");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  ASSERT_TRUE(r.hasSummary) << r.out;
+  EXPECT_EQ(number(r.summary, "losses"), 1) << r.out;
+  EXPECT_EQ(number(r.summary, "level"), 0);
+  EXPECT_EQ(profile("coast").pScore.pLevel, 0);
+}
+
+TEST_F(RaceLoopTest, SameSeedGivesTheSameRacesAndTheSameSave) {
+  const std::string args = "--autoplay best --races 2 --seed 11";
+  RaceRun a = run("a", args), b = run("b", args);
+  ASSERT_TRUE(a.hasSummary && b.hasSummary) << a.out << b.out;
+  for (const char* key : {"frames", "races", "wins", "losses", "level", "money"})
+    EXPECT_EQ(number(a.summary, key), number(b.summary, key)) << key;
+  const vr::Value* ra = a.summary.find("race_seconds");
+  const vr::Value* rb = b.summary.find("race_seconds");
+  ASSERT_TRUE(ra && rb && ra->isArray() && rb->isArray());
+  ASSERT_EQ(ra->items().size(), 2u);
+  ASSERT_EQ(ra->items().size(), rb->items().size());
+  for (size_t i = 0; i < ra->items().size(); ++i) EXPECT_EQ(ra->items()[i].asNumber(), rb->items()[i].asNumber());
+  EXPECT_EQ(bytes("a", "profiles.dat"), bytes("b", "profiles.dat"));
+}
+
+TEST_F(RaceLoopTest, ARecordedSessionReplaysToTheSameOutcome) {
+  const std::string script = (dir / "session.json").string();
+  RaceRun rec = run("rec", "--autoplay best --races 1 --seed 5 --record " + script);
+  ASSERT_TRUE(rec.hasSummary) << rec.out;
+  ASSERT_TRUE(fs::exists(script));
+  RaceRun replay = run("replay", "--input " + script + " --races 1 --seed 5");
+  ASSERT_TRUE(replay.hasSummary) << replay.out;
+  for (const char* key : {"frames", "wins", "losses", "level", "money"})
+    EXPECT_EQ(number(rec.summary, key), number(replay.summary, key)) << key;
+  EXPECT_EQ(bytes("rec", "profiles.dat"), bytes("replay", "profiles.dat"));
+}
+
+}  // namespace
