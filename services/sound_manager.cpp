@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/audio/audio_output.h"
 #include "platform/audio/clip_loader.h"
 #include "platform/base/files.h"
 #include "platform/base/log.h"
@@ -13,10 +12,6 @@
 #include "shell/core/aux_functions.h"
 
 namespace {
-
-// The frame in which the shared output was last advanced: two managers (tests) must not
-// count the same frame twice.
-uint64_t gAdvancedFrame = ~uint64_t(0);
 
 std::vector<vr::AudioClip> loadResourceFolder(const std::string& aFolder) {
   if (aFolder.find("..") != std::string::npos) {
@@ -48,13 +43,6 @@ void clSoundManager::onCreate() {
   vr::Files::removeStaleTemp(pFilePath);
   pCapabilities = clSoundManagerDefs::stCapabilities(true, 1.f);
   if (pAudio.empty()) vr::logLine("WARNING: clSoundManager: no audio channels on the template; nothing will play");
-}
-
-void clSoundManager::onUpdate() {
-  const uint64_t frame = vr::Time::frameCount();
-  if (frame == gAdvancedFrame) return;
-  gAdvancedFrame = frame;
-  vr::AudioOutput::update(vr::Time::deltaTime());
 }
 
 bool clSoundManager::mLoadAudio() {

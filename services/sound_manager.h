@@ -106,8 +106,6 @@ class clSoundManager : public vr::Behaviour {
  protected:
   // Builds the pool from the node's AudioSource components, sets the path and both switches.
   void onCreate() override;
-  // Advances the shared audio output once per frame (delayed starts, ended clips).
-  void onUpdate() override;
 
  private:
   vr::AudioChannel* ch(size_t i) const;

@@ -16,13 +16,13 @@
 #include "platform/scene/layers.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
-#include "platform/web/http_probe.h"
+#include "platform/web/status_probe.h"
 
 namespace {
 constexpr float cRAD_TO_DEG = 57.29578f;
 
-std::string gProbeUrl;
-std::chrono::milliseconds gProbeTimeout = std::chrono::seconds(10);
+// The connectivity check runs across frames in the engine's web system; asking never waits.
+vr::StatusProbe gProbe;
 
 // Digits of |v| with a comma between groups of three.
 std::string grouped(std::string digits) {
@@ -142,15 +142,15 @@ int64_t clAuxFunctions::mAvaliateTime24h(int64_t aStartTicks, int32_t aOffset) {
 }
 
 void clAuxFunctions::mSetNetworkProbe(std::string aUrl, std::chrono::milliseconds aTimeout) {
-  gProbeUrl = std::move(aUrl);
-  gProbeTimeout = aTimeout;
+  gProbe.configure(std::move(aUrl), aTimeout);
 }
 
 bool clAuxFunctions::mIsNetworkAvailable() {
-  if (gProbeUrl.empty()) return false;
-  int status = vr::httpStatusBlocking(gProbeUrl, gProbeTimeout);
+  const int status = gProbe.ask();
   return status >= 200 && status <= 298;
 }
+
+bool clAuxFunctions::mIsNetworkProbePending() { return gProbe.pending(); }
 
 void clAuxFunctions::mSetLayerRecursively(vr::SceneNode* aNode, std::string_view aLayerName) {
   if (!aNode) return;

@@ -60,10 +60,15 @@ class clAuxFunctions {
   // otherwise 0.
   static int64_t mAvaliateTime24h(int64_t aStartTicks, int32_t aOffset);
 
-  // Blocking probe of the configured address (see mSetNetworkProbe): true for a status of
-  // 200 to 298. Blocks the calling thread for the whole request; false without an address.
+  // The probe of the configured address (see mSetNetworkProbe), without waiting: true when
+  // the last check that finished got a status of 200 to 298 (false on any other status or
+  // failure). A call starts a new check, run across frames by the engine's web system, when
+  // none is running; until the first one has finished, and without an address, it is false.
   static bool mIsNetworkAvailable();
-  // The address mIsNetworkAvailable asks (the setting "connectivityProbeUrl") and its time limit.
+  // A check started by mIsNetworkAvailable is still running.
+  static bool mIsNetworkProbePending();
+  // The address mIsNetworkAvailable asks (the setting "connectivityProbeUrl") and the time limit
+  // of each check; forgets the last answer.
   static void mSetNetworkProbe(std::string aUrl, std::chrono::milliseconds aTimeout = std::chrono::seconds(10));
 
   // Sets the named layer on the node and every descendant, inactive ones included. An

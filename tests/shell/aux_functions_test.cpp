@@ -1,13 +1,9 @@
 // Utility functions: number formatting, text boxing, angles, tree searches, orderings,
-// save path and the blocking network probe.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// save path and the network probe.
 #include <algorithm>
-#include <numeric>
 #include <atomic>
+#include <chrono>
+#include <numeric>
 #include <thread>
 
 #include "platform/base/clock.h"
@@ -17,6 +13,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/scene/layers.h"
 #include "shell/core/aux_functions.h"
+#include "tests/support/local_http_server.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -228,61 +225,30 @@ TEST(AuxPlatform, SavePathEndsWithASlashAndGuidsAreFresh) {
   EXPECT_FLOAT_EQ(A::mGetiOSVersion(), 0.f);
 }
 
-// Answers every request on 127.0.0.1 with the status named by its path ("/status/204").
-class StatusServer {
- public:
-  StatusServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd_, 8) != 0) return;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { run(); });
+// Runs frames until the check that the last question started has finished (a few frames
+// against a local server), then asks again for its answer.
+bool answerAfterFrames(vr::Engine& engine) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (A::mIsNetworkProbePending() && std::chrono::steady_clock::now() < until) {
+    engine.step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ~StatusServer() {
-    stop_ = true;
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
-    if (thread_.joinable()) thread_.join();
-  }
-  std::string url(int status) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/status/" + std::to_string(status);
-  }
-  int port() const { return port_; }
+  EXPECT_FALSE(A::mIsNetworkProbePending()) << "the check never finished";
+  return A::mIsNetworkAvailable();
+}
 
- private:
-  void run() {
-    while (!stop_) {
-      int c = ::accept(fd_, nullptr, nullptr);
-      if (c < 0) return;
-      std::string head;
-      char buf[512];
-      while (head.find("\r\n\r\n") == std::string::npos) {
-        ssize_t n = ::recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        head.append(buf, size_t(n));
-      }
-      const size_t at = head.find("/status/");
-      const std::string status = at == std::string::npos ? "500" : head.substr(at + 8, 3);
-      const std::string reply = "HTTP/1.1 " + status + " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-      ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-      ::close(c);
-    }
+class AuxNetwork : public ShellTest {
+ protected:
+  void TearDown() override {
+    A::mSetNetworkProbe("");
+    ShellTest::TearDown();
   }
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
 };
 
-TEST(AuxNetwork, ProbeAcceptsStatus200To298Only) {
+TEST_F(AuxNetwork, ProbeAcceptsStatus200To298Only) {
   int port = 0;
   {
-    StatusServer server;
-    ASSERT_GT(server.port(), 0);
+    vrtest::LocalHttpServer server;
     port = server.port();
     struct Case {
       int status;
@@ -291,14 +257,34 @@ TEST(AuxNetwork, ProbeAcceptsStatus200To298Only) {
     for (const Case c : {Case{200, true}, Case{204, true}, Case{298, true}, Case{299, false}, Case{404, false},
                          Case{503, false}}) {
       SCOPED_TRACE(c.status);
-      A::mSetNetworkProbe(server.url(c.status), std::chrono::seconds(5));
-      EXPECT_EQ(A::mIsNetworkAvailable(), c.available);
+      A::mSetNetworkProbe(server.url("/status/" + std::to_string(c.status)), std::chrono::seconds(5));
+      EXPECT_FALSE(A::mIsNetworkAvailable()) << "no check has finished yet";
+      EXPECT_EQ(answerAfterFrames(*engine), c.available);
     }
   }
   A::mSetNetworkProbe("http://127.0.0.1:" + std::to_string(port) + "/", std::chrono::seconds(2));
-  EXPECT_FALSE(A::mIsNetworkAvailable()) << "nothing listens any more";
+  A::mIsNetworkAvailable();
+  EXPECT_FALSE(answerAfterFrames(*engine)) << "nothing listens any more";
   A::mSetNetworkProbe("");
   EXPECT_FALSE(A::mIsNetworkAvailable()) << "no address configured";
+  EXPECT_FALSE(A::mIsNetworkProbePending());
+}
+
+// A server that takes the connection and never answers must not hold up a frame: the
+// question returns at once and the check ends at its own time limit.
+TEST_F(AuxNetwork, ProbeNeverWaitsForTheNetwork) {
+  vrtest::ScriptedServer silent([](int, const std::string&, const std::atomic<bool>& stop) {
+    while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  });
+  A::mSetNetworkProbe(silent.url("/"), std::chrono::milliseconds(400));
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(A::mIsNetworkAvailable());
+    frames(1);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "a frame waited";
+  EXPECT_TRUE(A::mIsNetworkProbePending());
+  EXPECT_FALSE(answerAfterFrames(*engine)) << "timed out";
 }
 
 }  // namespace
