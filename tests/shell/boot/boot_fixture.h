@@ -12,6 +12,7 @@
 #include "../flow/flow_doubles.h"
 #include "app/game_types.h"
 #include "app/start_scene.h"
+#include "platform/scene/layers.h"
 #include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/device/ad_provider.h"
@@ -54,6 +55,7 @@ class BootTest : public ::testing::Test {
     vr::ads::AdProvider::reset();
     vr::DeviceEvents::clear();
     vr::logcfg::setStderr(true);
+    vr::Layers::reset();
     fs::remove_all(dir);
   }
 
@@ -79,6 +81,9 @@ class BootTest : public ::testing::Test {
         fs::create_directory_symlink(fs::path(VR_TEST_FIXTURES) / "flow" / name, content / name);
     vr::EngineConfig cfg;
     cfg.contentDir = content.string();
+    // The layer names, as the game loads them before its first scene.
+    std::string layersError;
+    ASSERT_TRUE(vr::Layers::loadFile((content / "Project" / "Layers.json").string(), layersError)) << layersError;
     engine = std::make_unique<vr::Engine>(cfg);
     ASSERT_TRUE(vr::loadStartScene("Scenes/Start"));
     loaderNode = world().findByPath("/Loader");
