@@ -10,19 +10,24 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/autoplay.h"
 #include "app/game_types.h"
+#include "app/race_tracker.h"
 #include "app/run_summary.h"
+#include "app/seeded_clock.h"
 #include "app/start_scene.h"
 #include "platform/base/files.h"
 #include "platform/base/leak_suppressions.h"
 #include "platform/base/log.h"
 #include "platform/base/platform_id.h"
+#include "platform/input/input_recorder.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/loop/engine.h"
 #include "platform/render/screenshot.h"
 #include "platform/scene/layers.h"
 #include "platform/settings/settings.h"
+#include "platform/video/video_player_component.h"
 #include "platform/window/windowed.h"
 #include "services/service_settings.h"
 #include "shell/core/aux_functions.h"
@@ -119,11 +124,28 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
 
+  if (o.seed) {
+    engine.addSystem(std::make_unique<vr::SeededClock>(*o.seed));
+    // A seeded run repeats frame for frame: the stage video is ready when first asked about.
+    vr::VideoPlayerComponent::setBlockingPreparation(true);
+  }
   if (!o.inputScript.empty()) {
     auto* input = engine.system<vr::InputSystem>();
     if (!input) return fail("no input system to replay '" + o.inputScript + "'");
     input->addSource(std::make_unique<vr::ScriptedInput>(std::move(script)));
   }
+  // Until the menu pages exist, the autoplay answers them; a replayed script needs that too.
+  if (!o.autoplay.empty() || !o.inputScript.empty()) {
+    auto* input = engine.system<vr::InputSystem>();
+    if (!input) return fail("no input system for the autoplay");
+    clAutoplay::Mode mode = o.autoplay == "best"    ? clAutoplay::Mode::Best
+                            : o.autoplay == "coast" ? clAutoplay::Mode::Coast
+                                                    : clAutoplay::Mode::MenusOnly;
+    input->addSource(std::make_unique<clAutoplay>(mode));
+  }
+  std::unique_ptr<vr::InputRecorder> recorder;
+  if (!o.recordFile.empty()) recorder = std::make_unique<vr::InputRecorder>();
+  auto& races = engine.addSystem(std::make_unique<clRaceTracker>(engine, o.races));
 
   registerGameTypes();
   vr::loadStartScene("Scenes/Start");
@@ -134,6 +156,10 @@ int main(int argc, char** argv) {
   if (frames < 0 && !shots.empty()) frames = vr::lastScreenshotFrame(shots) + 1;
   engine.run(frames);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (recorder) {
+    std::string error;
+    if (!recorder->writeFile(o.recordFile, error)) vr::logLine("ERROR: --record: " + error);
+  }
 
   if (o.summary) {
     vr::RunSummary s;
@@ -144,6 +170,7 @@ int main(int argc, char** argv) {
     s.peakRssMb = vr::peakRssMb();
     s.platform = o.platform.editor ? "editor" : vr::Platform::name(o.platform.kind);
     s.headless = engine.backend().headless();
+    races.fill(s);
     std::printf("%s\n", vr::toJson(s).c_str());
     std::fflush(stdout);
   }

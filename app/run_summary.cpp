@@ -36,6 +36,19 @@ void addFrameTimes(RunSummary& s, std::span<const float> frameMs) {
   s.frameMsMax = frameMs.empty() ? 0 : *std::max_element(frameMs.begin(), frameMs.end());
 }
 
+namespace {
+template <class Num>
+std::string raceJson(const RunSummary& s, Num num) {
+  if (!s.hasRaces) return "";
+  std::string list;
+  for (double v : s.raceSeconds) list += (list.empty() ? "" : ",") + num(v);
+  return ",\"races\":" + std::to_string(s.races) + ",\"wins\":" + std::to_string(s.wins) +
+         ",\"losses\":" + std::to_string(s.losses) + ",\"level\":" + std::to_string(s.level) +
+         ",\"money\":" + std::to_string(s.money) + ",\"race_seconds\":[" + list + "]" +
+         ",\"logic_ms_p50\":" + num(s.logicMsP50) + ",\"logic_ms_p99\":" + num(s.logicMsP99);
+}
+}  // namespace
+
 std::string toJson(const RunSummary& s) {
   auto num = [](double v) {
     char buf[64];
@@ -49,7 +62,7 @@ std::string toJson(const RunSummary& s) {
          ",\"wall_seconds\":" + num(s.wallSeconds) + ",\"frame_ms_p50\":" + num(s.frameMsP50) +
          ",\"frame_ms_p99\":" + num(s.frameMsP99) + ",\"frame_ms_max\":" + num(s.frameMsMax) +
          ",\"peak_rss_mb\":" + num(s.peakRssMb) + ",\"platform\":\"" + platform +
-         "\",\"headless\":" + (s.headless ? "true" : "false") + "}";
+         "\",\"headless\":" + (s.headless ? "true" : "false") + raceJson(s, num) + "}";
 }
 
 }  // namespace vr

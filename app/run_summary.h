@@ -1,11 +1,15 @@
 #pragma once
 // Figures of a run, printed as one JSON line by --summary:
 //   {"frames":30,"seconds":0.5,"wall_seconds":0.01,"frame_ms_p50":0.02,"frame_ms_p99":0.05,
-//    "frame_ms_max":0.07,"peak_rss_mb":41.2,"platform":"desktop","headless":true}
+//    "frame_ms_max":0.07,"peak_rss_mb":41.2,"platform":"desktop","headless":true,
+//    "races":2,"wins":1,"losses":1,"level":1,"money":180,"race_seconds":[51.2,58.0],
+//    "logic_ms_p50":0.05,"logic_ms_p99":0.2}
+// The race figures appear once the run built a race engine.
 // seconds is game time (unscaled), wall_seconds the real duration of the loop.
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vr {
 
@@ -19,6 +23,12 @@ struct RunSummary {
   double peakRssMb = 0;
   std::string platform;
   bool headless = true;
+  // Race figures; printed when `hasRaces` (a run that reached a race engine).
+  bool hasRaces = false;
+  int64_t races = 0, wins = 0, losses = 0;
+  int64_t level = 0, money = 0;  // the profile's at exit
+  std::vector<double> raceSeconds;  // one per finished race
+  double logicMsP50 = 0, logicMsP99 = 0;  // game logic of live race frames
 };
 
 // The nearest-rank percentile (0..100) of the values; 0 for none.
