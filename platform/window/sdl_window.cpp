@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#ifdef VR_SANITIZE_BUILD
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +25,22 @@ void defaultSize(int& w, int& h) {
   w = std::max(1, int(std::lround(VirtualScreen::kWidth * s)));
   h = std::max(1, int(std::lround(VirtualScreen::kHeight * s)));
 }
+
+#ifdef VR_SANITIZE_BUILD
+// The GL driver is loaded at context creation and unloaded at exit; the leak checker then sees
+// the driver's one-time allocations without a module name and the system-library suppressions
+// miss them. Keeping every loaded library resident keeps their names.
+void pinLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+#else
+void pinLoadedLibraries() {}
+#endif
 
 bool unset(const char* name) {
   const char* v = std::getenv(name);
@@ -64,6 +85,7 @@ std::shared_ptr<SdlWindow> SdlWindow::open(const WindowOptions& o, std::string& 
     return nullptr;
   }
   SDL_GL_MakeCurrent(win->window_, win->context_);
+  pinLoadedLibraries();
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   SDL_SetWindowMinimumSize(win->window_, 96, 128);
   return win;

@@ -87,13 +87,18 @@ TEST_F(ContactAfterDestroyTest, NodeDestroyedByAnEarlierReportHearsNoLaterPair) 
   box(second, {1, 1, 1}, true);
   ContactLog* secondLog = log(second);
   steps(1);
-  carLog->react = [this](ContactLog&, const Contact&) { world().destroy(car); };
+  // The car's log goes with the car, so count its reports here.
+  size_t carReports = 0;
+  carLog->react = [this, &carReports](ContactLog&, const Contact&) {
+    ++carReports;
+    world().destroy(car);
+  };
   NodeRef carRef = car->ref();
   hazard->setPosition({0, 1, 0.7f});  // each touches the car, not the other
   second->setPosition({0, 1, -0.7f});
   steps(1);
   EXPECT_FALSE(carRef);
-  EXPECT_EQ(carLog->reports.size(), 1u) << "car";
+  EXPECT_EQ(carReports, 1u) << "car";
   EXPECT_EQ(hazardLog->reports.size() + secondLog->reports.size(), 1u);
 }
 
