@@ -153,12 +153,15 @@ TTF_Font* FontSet::font(int index, int pixelSize) {
   return f;
 }
 
+bool FontSet::hasGlyph(int index, char32_t cp) {
+  TTF_Font* f = font(index, kQuerySize);
+  return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp));
+}
+
 int FontSet::fontIndexFor(char32_t cp) {
   int n = int(files().size());
-  for (int i = 0; i < n; ++i) {
-    TTF_Font* f = font(i, kQuerySize);
-    if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp))) return i;
-  }
+  for (int i = 0; i < n; ++i)
+    if (hasGlyph(i, cp)) return i;
   return -1;
 }
 

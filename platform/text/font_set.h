@@ -28,6 +28,8 @@ class FontSet {
   bool empty() { return files().empty(); }
   // Index into files() of the first font with a glyph for `cp`; -1 when no font has one.
   int fontIndexFor(char32_t cp);
+  // Whether files()[index] itself has a glyph for `cp` (false for a bad index).
+  bool hasGlyph(int index, char32_t cp);
   // files()[index] opened at `pixelSize` pixels per em, cached; nullptr if it cannot be opened.
   // Pointers stay valid until a call for another size evicts them (past a few dozen sizes).
   TTF_Font* font(int index, int pixelSize);

@@ -12,6 +12,7 @@ void TextLabel::declare(TypeBuilder<TextLabel>& t) {
   t.field<&TextLabel::alignment_>("alignment");
   t.field<&TextLabel::boxWidth_>("boxWidth");
   t.field<&TextLabel::lineSpacing_>("lineSpacing");
+  t.field<&TextLabel::richText_>("richText");
   t.field<&TextLabel::sortingOrder_>("sortingOrder");
 }
 
@@ -20,7 +21,7 @@ void TextLabel::sync() const {
   const Shape& seen = seenShape_;
   bool changed = false;
   if (text_ != seen.text || fontSize_ != seen.fontSize || alignment_ != seen.alignment ||
-      boxWidth_ != seen.boxWidth || lineSpacing_ != seen.lineSpacing) {
+      boxWidth_ != seen.boxWidth || lineSpacing_ != seen.lineSpacing || richText_ != seen.richText) {
     seenShape_ = shape();
     shapeDirty_ = true;
     changed = true;
@@ -41,7 +42,8 @@ const Image& TextLabel::raster() const {
     style.align = alignment_;
     style.boxWidth = boxWidth_;
     style.lineSpacing = lineSpacing_;
-    coverage_ = rasterizeCoverage(text_, style, 1.0f, FontSet::global());
+    style.richText = richText_;
+    coverage_ = rasterizeTextCoverage(text_, style, 1.0f, FontSet::global());
     shapeDirty_ = false;
     tintDirty_ = true;
   }

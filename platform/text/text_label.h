@@ -1,5 +1,7 @@
 #pragma once
-// A text component: text, colour, font size, alignment, wrapping box and line spacing. The
+// A text component: text, colour, font size, alignment, wrapping box and line spacing; colour
+// tags in the text ("<color=#RRGGBB>" ... "</color>") colour parts of it unless richText is
+// off (then, as malformed tags always are, they are drawn as text). The
 // renderer draws raster() as a quad in node space, sizeInUnits() large, centred on the node
 // for Center, with its left edge at the node for Left and its right edge for Right.
 #include <cstdint>
@@ -41,6 +43,8 @@ class TextLabel : public Component {
   void setBoxWidth(float units) { boxWidth_ = units; }
   float lineSpacing() const { return lineSpacing_; }
   void setLineSpacing(float factor) { lineSpacing_ = factor; }
+  bool richText() const { return richText_; }
+  void setRichText(bool on) { richText_ = on; }
   int sortingOrder() const { return sortingOrder_; }
   void setSortingOrder(int order) { sortingOrder_ = order; }
 
@@ -59,8 +63,9 @@ class TextLabel : public Component {
     TextStyle::Align alignment = TextStyle::Align::Center;
     float boxWidth = 0;
     float lineSpacing = 0;
+    bool richText = true;
   };
-  Shape shape() const { return {text_, fontSize_, alignment_, boxWidth_, lineSpacing_}; }
+  Shape shape() const { return {text_, fontSize_, alignment_, boxWidth_, lineSpacing_, richText_}; }
   // Notes field changes made since the last look (setters or template writes).
   void sync() const;
 
@@ -70,6 +75,7 @@ class TextLabel : public Component {
   TextStyle::Align alignment_ = TextStyle::Align::Center;
   float boxWidth_ = 0;
   float lineSpacing_ = 1.0f;
+  bool richText_ = true;
   int sortingOrder_ = 0;
 
   mutable Shape seenShape_;
@@ -77,7 +83,7 @@ class TextLabel : public Component {
   mutable uint64_t revision_ = 0;
   mutable bool shapeDirty_ = true;
   mutable bool tintDirty_ = true;
-  mutable Image coverage_;
+  mutable TextCoverage coverage_;
   mutable Image raster_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "platform/base/log.h"
 #include "platform/text/font_set.h"
+#include "platform/text/rich_text.h"
 #include "platform/text/text_layout.h"
 
 namespace vr {
@@ -40,7 +41,9 @@ void appendUtf8(std::string& out, char32_t c) {
 // Code points with the font each is drawn in, and that font chain's metrics at one size.
 class Shaper {
  public:
-  Shaper(FontSet& fonts, int px) : fonts_(fonts), px_(px) {}
+  // `paint` (one entry per code point, or empty) splits runs where the colour changes, so the
+  // widths measured are the widths drawn.
+  Shaper(FontSet& fonts, int px, const std::vector<uint8_t>& paint) : fonts_(fonts), px_(px), paint_(paint) {}
 
   // Picks a font per code point; false when no font can be opened at all.
   bool assign(const std::u32string& cps) {
@@ -64,20 +67,21 @@ class Shaper {
   int lineSkip() const { return lineSkip_; }
   int fontOf(size_t i) const { return fontOf_[i]; }
 
-  // Calls fn(font, utf8) for each run of one font within [begin, end).
+  // Calls fn(font, utf8, paint) for each run of one font and one paint within [begin, end).
   template <class Fn>
   void forEachRun(const std::u32string& cps, size_t begin, size_t end, Fn fn) {
     size_t i = begin;
     while (i < end) {
       int f = fontOf_[i];
+      uint8_t p = paintOf(i);
       run_.clear();
-      while (i < end && fontOf_[i] == f) appendUtf8(run_, cps[i++]);
-      fn(fonts_.font(f, px_), run_);
+      while (i < end && fontOf_[i] == f && paintOf(i) == p) appendUtf8(run_, cps[i++]);
+      fn(fonts_.font(f, px_), run_, p);
     }
   }
   int width(const std::u32string& cps, size_t begin, size_t end) {
     int total = 0;
-    forEachRun(cps, begin, end, [&](TTF_Font* font, const std::string& s) {
+    forEachRun(cps, begin, end, [&](TTF_Font* font, const std::string& s, uint8_t) {
       int w = 0, h = 0;
       if (TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0) total += w;
     });
@@ -99,8 +103,11 @@ class Shaper {
     lineSkip_ = std::max(lineSkip_, TTF_FontLineSkip(font));
   }
 
+  uint8_t paintOf(size_t i) const { return paint_.empty() ? 0 : paint_[i]; }
+
   FontSet& fonts_;
   int px_;
+  const std::vector<uint8_t>& paint_;
   std::vector<int> fontOf_;
   std::vector<int> usedFonts_;
   std::string run_;
@@ -108,8 +115,9 @@ class Shaper {
 };
 
 // Copies a rendered run's coverage into the image at (x, y), keeping the larger alpha where
-// glyphs of neighbouring runs overlap.
-void blitCoverage(SDL_Surface* src, Image& dst, int x, int y) {
+// glyphs of neighbouring runs overlap; with a paint map, the pixel takes the paint of the run
+// that gave it that alpha.
+void blitCoverage(SDL_Surface* src, Image& dst, int x, int y, std::vector<uint8_t>* paintMap, uint8_t paint) {
   SDL_Surface* s = src;
   if (src->format->format != SDL_PIXELFORMAT_ARGB8888) {
     s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -126,8 +134,11 @@ void blitCoverage(SDL_Surface* src, Image& dst, int x, int y) {
       int dx = x + col;
       if (dx < 0 || dx >= dst.width()) continue;
       uint8_t a = uint8_t(in[col] >> 24);
-      uint8_t& da = out[(size_t(dy) * dst.width() + dx) * 4 + 3];
-      da = std::max(da, a);
+      size_t at = size_t(dy) * dst.width() + dx;
+      uint8_t& da = out[at * 4 + 3];
+      if (a <= da) continue;
+      da = a;
+      if (paintMap) (*paintMap)[at] = paint;
     }
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
@@ -149,6 +160,22 @@ std::u32string cleaned(std::string_view utf8) {
     out.resize(kMaxCodePoints);
   }
   return out;
+}
+
+// Per pixel: the paint's colour; alpha = coverage * the paint's alpha * the label's alpha.
+void tintPainted(Image& img, const std::vector<uint8_t>& paint, const std::vector<Rgba32>& colours, Rgba color) {
+  Rgba32 base = Rgba32::from(color);
+  float a = std::clamp(color.a, 0.f, 1.f);
+  auto& px = img.pixels();
+  for (size_t i = 0, p = 0; i < px.size(); i += 4, ++p) {
+    uint8_t k = p < paint.size() ? paint[p] : 0;
+    Rgba32 c = k == 0 || k > colours.size() ? base : colours[k - 1];
+    float ca = k == 0 || k > colours.size() ? a : a * (c.a / 255.f);
+    px[i] = c.r;
+    px[i + 1] = c.g;
+    px[i + 2] = c.b;
+    px[i + 3] = uint8_t(px[i + 3] * ca + 0.5f);
+  }
 }
 
 void tintInPlace(Image& img, Rgba color) {
@@ -199,7 +226,8 @@ std::string encodeUtf8(std::u32string_view cps) {
   return out;
 }
 
-Image rasterizeCoverage(std::string_view utf8, const TextStyle& style, float pixelsPerUnit, FontSet& fonts) {
+TextCoverage rasterizeTextCoverage(std::string_view utf8, const TextStyle& style, float pixelsPerUnit,
+                                   FontSet& fonts) {
   if (utf8.empty() || fonts.empty()) return {};
   float pxf = float(style.fontSize) * pixelsPerUnit;
   if (!(pxf >= 0.5f)) {
@@ -209,7 +237,17 @@ Image rasterizeCoverage(std::string_view utf8, const TextStyle& style, float pix
   }
   int px = std::min(kMaxPixelSize, std::max(1, int(std::lround(pxf))));
   std::u32string cps = cleaned(utf8);
-  Shaper shaper(fonts, px);
+  TextCoverage out;
+  std::vector<uint8_t> paint;  // per code point
+  if (style.richText) {
+    ColoredText ct = parseColorTags(cps);
+    cps = std::move(ct.text);
+    if (ct.tinted()) {
+      paint = std::move(ct.paint);
+      out.colours = std::move(ct.colours);
+    }
+  }
+  Shaper shaper(fonts, px, paint);
   if (!shaper.assign(cps)) return {};
 
   int boxPx = 0;
@@ -245,7 +283,13 @@ Image rasterizeCoverage(std::string_view utf8, const TextStyle& style, float pix
     h = std::min<long>(h, kMaxImageSide);
   }
 
-  Image img(w, int(h), Rgba32(255, 255, 255, 0));
+  Image& img = out.coverage;
+  img = Image(w, int(h), Rgba32(255, 255, 255, 0));
+  std::vector<uint8_t>* paintMap = nullptr;
+  if (!paint.empty()) {
+    out.paint.assign(size_t(w) * size_t(h), 0);
+    paintMap = &out.paint;
+  }
   const SDL_Color white{255, 255, 255, 255};
   for (size_t li = 0; li < lines.size(); ++li) {
     int top = int(li) * step;
@@ -253,16 +297,29 @@ Image rasterizeCoverage(std::string_view utf8, const TextStyle& style, float pix
     int x = 0;
     if (style.align == TextStyle::Align::Center) x = (w - widths[li]) / 2;
     if (style.align == TextStyle::Align::Right) x = w - widths[li];
-    shaper.forEachRun(cps, lines[li].begin, lines[li].end, [&](TTF_Font* font, const std::string& s) {
+    shaper.forEachRun(cps, lines[li].begin, lines[li].end, [&](TTF_Font* font, const std::string& s, uint8_t p) {
       int rw = 0, rh = 0;
       if (TTF_SizeUTF8(font, s.c_str(), &rw, &rh) != 0) return;
       if (SDL_Surface* surf = TTF_RenderUTF8_Blended(font, s.c_str(), white)) {
-        blitCoverage(surf, img, x, top + shaper.ascent() - TTF_FontAscent(font));
+        blitCoverage(surf, img, x, top + shaper.ascent() - TTF_FontAscent(font), paintMap, p);
         SDL_FreeSurface(surf);
       }
       x += rw;
     });
   }
+  return out;
+}
+
+Image rasterizeCoverage(std::string_view utf8, const TextStyle& style, float pixelsPerUnit, FontSet& fonts) {
+  return rasterizeTextCoverage(utf8, style, pixelsPerUnit, fonts).coverage;
+}
+
+Image tintCoverage(const TextCoverage& coverage, Rgba color) {
+  Image img = coverage.coverage;
+  if (coverage.paint.empty())
+    tintInPlace(img, color);
+  else
+    tintPainted(img, coverage.paint, coverage.colours, color);
   return img;
 }
 
@@ -273,9 +330,7 @@ Image tintCoverage(const Image& coverage, Rgba color) {
 }
 
 Image rasterizeText(std::string_view utf8, const TextStyle& style, float pixelsPerUnit, FontSet& fonts) {
-  Image img = rasterizeCoverage(utf8, style, pixelsPerUnit, fonts);
-  tintInPlace(img, style.color);
-  return img;
+  return tintCoverage(rasterizeTextCoverage(utf8, style, pixelsPerUnit, fonts), style.color);
 }
 
 Image rasterizeText(std::string_view utf8, const TextStyle& style, float pixelsPerUnit) {
