@@ -34,7 +34,8 @@ std::string usageText() {
          "  --dt SECONDS          headless time step, above 0 and at most 1/3 (default 1/60)\n"
          "  --save-dir DIR        folder for saved files (default: the user's data folder)\n"
          "  --content DIR         content folder (default: the build's content/)\n"
-         "  --log FILE            also append the log to FILE\n"
+         "  --log FILE            also append the whole log to FILE (each run also writes one\n"
+         "                        to the save folder, the last 5 kept)\n"
          "  --platform NAME       desktop, android, ios or editor (default desktop)\n"
          "  --summary             print one JSON line of run figures on exit\n"
          "  --input SCRIPT.json   replay a scripted input file\n"
@@ -45,6 +46,8 @@ std::string usageText() {
          "  --record FILE         write the input of the run as a script that --input replays\n"
          "  --screenshot FILE --at-frame N   write a PNG of frame N (pairs may repeat)\n"
          "  --screenshot-scale K  capture at K times the resolution (1 to 8)\n"
+         "  --verbose             show every log line on the terminal, not only warnings,\n"
+         "                        errors and status\n"
          "  -h, --help            show this text\n"
          "Without --frames the game runs until it quits, its window closes, the input script\n"
          "quits or the process gets SIGINT/SIGTERM.\n";
@@ -65,7 +68,8 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
       r.error = msg;
       return r;
     };
-    bool flag = name == "--headless" || name == "--summary" || name == "--help" || name == "-h";
+    bool flag = name == "--headless" || name == "--summary" || name == "--verbose" || name == "--help" ||
+                name == "-h";
     bool valued = name == "--frames" || name == "--dt" || name == "--save-dir" ||
                   name == "--content" || name == "--log" || name == "--platform" ||
                   name == "--input" || name == "--set" || name == "--autoplay" ||
@@ -78,6 +82,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
       if (inlineValue) return fail("option '" + std::string(name) + "' takes no value");
       if (name == "--headless") o.headless = true;
       if (name == "--summary") o.summary = true;
+      if (name == "--verbose") o.verbose = true;
       if (name == "--help" || name == "-h") o.help = true;
       continue;
     }

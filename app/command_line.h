@@ -3,7 +3,7 @@
 //   velocrun [--headless] [--frames N] [--dt SECONDS] [--save-dir DIR] [--content DIR]
 //            [--log FILE] [--platform desktop|android|ios|editor] [--summary]
 //            [--input SCRIPT.json] [--set KEY=VALUE]... [--autoplay best|coast] [--races N]
-//            [--seed S] [--record FILE] [--help]
+//            [--seed S] [--record FILE] [--verbose] [--help]
 // Values may follow as the next argument or after '=' ("--frames=30").
 #include <cstdint>
 #include <optional>
@@ -22,7 +22,7 @@ struct CommandLine {
   double dt = 1.0 / 60.0;  // headless time step
   std::string saveDir;     // empty: the default save folder
   std::string contentDir;  // empty: the build's content folder
-  std::string logFile;     // empty: log to stderr only
+  std::string logFile;     // empty: no log file besides the run's own in the save folder
   PlatformChoice platform;
   bool summary = false;
   std::string inputScript;  // empty: no scripted input
@@ -31,6 +31,7 @@ struct CommandLine {
   int64_t races = -1;       // -1: no limit; else stop after this many finished races
   std::optional<uint32_t> seed;  // fixes the random generator's start and the clocks the race reads
   std::string recordFile;   // empty: no recording; else the input seen, written as an input script
+  bool verbose = false;     // the terminal shows every log line, not only warnings, errors and status
   bool help = false;
 };
 

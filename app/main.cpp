@@ -56,8 +56,14 @@ int usageError(const std::string& message) {
 }
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "velocrun: %s\n", message.c_str());
+  vr::logLine("velocrun: " + message);
   return 2;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : ", ") + w;
+  return out;
 }
 
 }  // namespace
@@ -77,11 +83,18 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  vr::logcfg::setVerbose(o.verbose);
   if (!o.logFile.empty() && !vr::logcfg::setFile(o.logFile))
     return fail("cannot open log file '" + o.logFile + "'");
-  vr::logLine("velocrun: starting");
   vr::Platform::select(o.platform);
   if (!o.saveDir.empty()) vr::Files::setSaveFolder(o.saveDir);
+  // The whole log of every run also lands in the save folder, whatever the terminal shows.
+  {
+    std::string path, error;
+    if (!vr::logcfg::startRunLog(vr::Files::saveFolder(), path, error))
+      vr::logLine("WARNING: no log file in the save folder: " + error);
+  }
+  vr::logLine("velocrun: starting");
   if (!o.contentDir.empty()) {
     std::error_code ec;
     if (!std::filesystem::is_directory(o.contentDir, ec))
@@ -109,6 +122,8 @@ int main(int argc, char** argv) {
   settings.loadDefaults(content + "/Project/Settings.json");
   settings.loadUser(vr::Files::saveFolder() + "/settings.json");
   for (const std::string& pair : o.settings) settings.applyOverride(pair);
+  for (const std::string& key : settings.unknownOverrides())
+    vr::logLine("WARNING: --set " + key + ": no such setting (known: " + joined(settings.knownKeys()) + ")");
   clServiceSettings::mApply(settings);
   clAuxFunctions::mSetNetworkProbe(settings.get("connectivityProbeUrl"));
 
@@ -156,6 +171,9 @@ int main(int argc, char** argv) {
   if (frames < 0 && !shots.empty()) frames = vr::lastScreenshotFrame(shots) + 1;
   engine.run(frames);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  for (const vr::ScheduledShot& shot : vr::missedScreenshots(shots, int64_t(vr::Time::frameCount())))
+    vr::logLine("WARNING: screenshot " + shot.path + " not taken: the run stopped after " +
+                std::to_string(vr::Time::frameCount()) + " frames, before frame " + std::to_string(shot.frame));
   if (recorder) {
     std::string error;
     if (!recorder->writeFile(o.recordFile, error)) vr::logLine("ERROR: --record: " + error);

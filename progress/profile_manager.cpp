@@ -34,7 +34,9 @@ void clProfileManager::mInitiate() {
 bool clProfileManager::mLoadData() {
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!vr::Files::readAll(pFilePath, bytes, &error)) {
+  // Only the layout's bytes: a huge or endless file cannot stall the boot or fill memory, and
+  // what follows the last field is ignored anyway.
+  if (!vr::Files::readAll(pFilePath, bytes, &error, clProfileFile::cFILE_SIZE)) {
     vr::logLine("clProfiles::mLoadData -> Exception: " + error + mKeepAside(nullptr));
     return false;
   }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -125,7 +126,7 @@ bool Files::exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool Files::readAll(const std::string& path, std::vector<uint8_t>& out, std::string* err) {
+bool Files::readAll(const std::string& path, std::vector<uint8_t>& out, std::string* err, size_t maxBytes) {
   out.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -133,8 +134,8 @@ bool Files::readAll(const std::string& path, std::vector<uint8_t>& out, std::str
     return false;
   }
   uint8_t buf[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  while (out.size() < maxBytes) {
+    ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - out.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       if (err) *err = errnoText("cannot read", path, errno);

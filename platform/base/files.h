@@ -23,9 +23,10 @@ class Files {
 
   // True when `path` names an existing regular file.
   static bool exists(const std::string& path);
-  // Reads the whole file into `out`. On failure returns false, leaves `out` empty and puts the
-  // reason in `*err` (when given).
-  static bool readAll(const std::string& path, std::vector<uint8_t>& out, std::string* err = nullptr);
+  // Reads the whole file, or its first `maxBytes` when it is longer, into `out`. On failure
+  // returns false, leaves `out` empty and puts the reason in `*err` (when given).
+  static bool readAll(const std::string& path, std::vector<uint8_t>& out, std::string* err = nullptr,
+                      size_t maxBytes = SIZE_MAX);
   // Replaces `path` with `bytes` so that a crash at any moment leaves either the old or the new
   // file whole: temp file in the same folder, write, fsync, rename over the target, fsync the
   // folder. On failure the temp is removed, the old file is untouched, the reason goes to `*err`.

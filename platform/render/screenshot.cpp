@@ -96,4 +96,11 @@ int64_t lastScreenshotFrame(const std::vector<ScheduledShot>& shots) {
   return last;
 }
 
+std::vector<ScheduledShot> missedScreenshots(const std::vector<ScheduledShot>& shots, int64_t framesRun) {
+  std::vector<ScheduledShot> missed;
+  for (const ScheduledShot& s : shots)
+    if (s.frame > framesRun) missed.push_back(s);
+  return missed;
+}
+
 }  // namespace vr

@@ -31,5 +31,7 @@ bool parseScreenshotArgs(std::vector<std::string>& args, std::vector<ScheduledSh
 void scheduleScreenshots(Engine& engine, std::vector<ScheduledShot> shots);
 // The last frame any shot needs (0 for none): run at least this many frames.
 int64_t lastScreenshotFrame(const std::vector<ScheduledShot>& shots);
+// The shots a run of `framesRun` frames never reached, in the order given.
+std::vector<ScheduledShot> missedScreenshots(const std::vector<ScheduledShot>& shots, int64_t framesRun);
 
 }  // namespace vr

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -70,6 +71,7 @@ Settings::Settings()
 bool Settings::loadDefaults(const std::string& path) {
   switch (readLayer(path, defaults_)) {
     case ReadResult::Ok:
+      defaultsLoaded_ = true;
       return true;
     case ReadResult::Missing:
       logLine("WARNING: Settings: cannot read the defaults file " + path + "; using built-in fallbacks");
@@ -104,6 +106,30 @@ bool Settings::applyOverride(const std::string& pair) {
   }
   overrides_[key] = pair.substr(eq + 1);
   return true;
+}
+
+const std::vector<std::string>& Settings::keysWithoutDefault() {
+  // The device-tools plug-in's class path: the services fall back to their own when unset.
+  static const std::vector<std::string> keys = {"deviceToolsClass"};
+  return keys;
+}
+
+std::vector<std::string> Settings::knownKeys() const {
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : defaults_) keys.push_back(key);
+  for (const std::string& key : keysWithoutDefault())
+    if (!defaults_.count(key)) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+std::vector<std::string> Settings::unknownOverrides() const {
+  std::vector<std::string> unknown;
+  if (!defaultsLoaded_) return unknown;
+  const std::vector<std::string>& extra = keysWithoutDefault();
+  for (const auto& [key, value] : overrides_)
+    if (!defaults_.count(key) && std::find(extra.begin(), extra.end(), key) == extra.end()) unknown.push_back(key);
+  return unknown;
 }
 
 void Settings::setEnvironment(EnvLookup lookup) { env_ = std::move(lookup); }

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vr {
 
@@ -40,6 +41,14 @@ class Settings {
   // line; an absent key gives `fallback` silently.
   bool getBool(const std::string& key, bool fallback) const;
 
+  // Keys the game reads that the defaults file does not list (they have a fallback in code).
+  static const std::vector<std::string>& keysWithoutDefault();
+  // Every key the game knows: the defaults layer's and keysWithoutDefault(), sorted.
+  std::vector<std::string> knownKeys() const;
+  // Command-line override keys that are not known, sorted: most likely typing errors. Empty
+  // while no defaults file has loaded (the known keys cannot be told then).
+  std::vector<std::string> unknownOverrides() const;
+
   // The environment variable name for `key`: "newsServerUrl" -> "VELOCRUN_NEWS_SERVER_URL".
   static std::string envName(const std::string& key);
 
@@ -50,6 +59,7 @@ class Settings {
   Layer overrides_;
   Layer user_;
   Layer defaults_;
+  bool defaultsLoaded_ = false;
   EnvLookup env_;
 };
 

@@ -52,7 +52,8 @@ bool unset(const char* name) {
 void chooseVideoDriver() {
   if (!unset("SDL_VIDEODRIVER") || !unset("DISPLAY") || !unset("WAYLAND_DISPLAY")) return;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  logLine("no display: using SDL's offscreen video driver");
+  // Shown on the terminal: it tells why no window appears.
+  logLine(LogLevel::Attention, "no display: using SDL's offscreen video driver");
 }
 }  // namespace
 

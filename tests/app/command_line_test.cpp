@@ -21,6 +21,7 @@ TEST(CommandLineTest, DefaultsRunWindowedUntilQuit) {
   EXPECT_EQ(r.options.platform, (PlatformChoice{PlatformKind::Desktop, false}));
   EXPECT_FALSE(r.options.summary);
   EXPECT_TRUE(r.options.inputScript.empty());
+  EXPECT_FALSE(r.options.verbose);
 }
 
 TEST(CommandLineTest, GoodArgumentsSetTheirOption) {
@@ -57,6 +58,7 @@ TEST(CommandLineTest, GoodArgumentsSetTheirOption) {
       {{"--seed", "0"}, [](const CommandLine& o) { return o.seed == 0u; }},
       {{"--seed=4294967295"}, [](const CommandLine& o) { return o.seed == 4294967295u; }},
       {{"--record", "r.json"}, [](const CommandLine& o) { return o.recordFile == "r.json"; }},
+      {{"--verbose"}, [](const CommandLine& o) { return o.verbose; }},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -99,6 +101,7 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
       {{"--seed", "-1"}, "--seed needs a whole number"},
       {{"--seed", "4294967296"}, "--seed needs a whole number"},
       {{"--record"}, "'--record' needs a value"},
+      {{"--verbose=1"}, "'--verbose' takes no value"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -114,7 +117,7 @@ TEST(CommandLineTest, UsageListsEveryOption) {
   std::string usage = usageText();
   for (const char* opt : {"--headless", "--frames", "--dt", "--save-dir", "--content", "--log",
                           "--platform", "--summary", "--input", "--autoplay", "--races", "--seed",
-                          "--record", "--help"})
+                          "--record", "--verbose", "--help"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

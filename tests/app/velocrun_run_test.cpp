@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/run_summary.h"
 #include "platform/templates/value.h"
@@ -79,7 +80,7 @@ TEST_F(VelocrunRunTest, BadOptionsExitWithUsage) {
   for (const char* args : {"--frames ten", "--bogus", "--platform windows", "--content /no/such/dir",
                            "--input /no/such/script.json"}) {
     SCOPED_TRACE(args);
-    Outcome r = run(std::string("--headless ") + args);
+    Outcome r = run(std::string("--headless ") + args + saveDir());
     EXPECT_EQ(r.exitCode, 2) << r.out;
     EXPECT_NE(r.out.find("velocrun: "), std::string::npos) << r.out;
   }
@@ -112,6 +113,43 @@ TEST_F(VelocrunRunTest, StartSceneWithUnknownTypesIsSkippedAndTheLoopRuns) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("clNotYetWritten"), std::string::npos) << text;
   EXPECT_NE(text.find("stopped after 3 frames"), std::string::npos) << text;
+}
+
+std::string fileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The terminal shows warnings and status only, unless --verbose; the run's log file in the
+// save folder always holds every line. A mistyped --set key and a shot the run never reaches
+// are warned about.
+TEST_F(VelocrunRunTest, TerminalIsQuietUnlessVerboseAndTheSaveFolderKeepsTheWholeLog) {
+  const std::string args = "--headless --frames 30 --summary --set newsServerURL=typo --set adAppKey=" +
+                           std::string(48, 'a') + " --screenshot " + (dir / "late.png").string() +
+                           " --at-frame 900" + saveDir();
+  for (bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose ? "verbose" : "quiet");
+    fs::remove_all(dir / "save");
+    Outcome r = run(args + (verbose ? " --verbose" : ""));
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    Value s;
+    EXPECT_TRUE(summaryOf(r.out, s)) << r.out;
+    EXPECT_NE(r.out.find("velocrun: stopped after 30 frames"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("WARNING: --set newsServerURL: no such setting"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("--set adAppKey"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("WARNING: screenshot " + (dir / "late.png").string() + " not taken"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("AdProvider (stand-in)") != std::string::npos, verbose) << r.out;
+
+    std::vector<fs::path> logs;
+    for (const auto& e : fs::directory_iterator(dir / "save"))
+      if (e.path().extension() == ".log") logs.push_back(e.path());
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string log = fileText(logs[0]);
+    for (const char* line : {"velocrun: starting", "AdProvider (stand-in)", "WARNING: --set newsServerURL",
+                             "velocrun: stopped after 30 frames"})
+      EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
 }
 
 TEST(RunSummaryTest, PercentilesAreNearestRank) {

@@ -130,6 +130,42 @@ TEST_F(ProfileTest, PartialFilesLoadTheirLeadingFieldsAndAreKeptAside) {
   }
 }
 
+// Only the layout's bytes are read: bytes after it (however many) are ignored, and a file of
+// zeros is a record of zeros like any other, loaded without a word and left as it is.
+TEST_F(ProfileTest, LongAndZeroFilledFilesLoadTheirFirst102Bytes) {
+  const std::vector<uint8_t> sample = clProfileFile::mEncode(sampleRecord());
+  std::vector<uint8_t> sampleAndJunk = sample;
+  sampleAndJunk.insert(sampleAndJunk.end(), 300000, 0xAB);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uintmax_t sparseSize;  // when not 0: the file is grown to this size with holes of zeros
+    std::vector<uint8_t> loaded;  // the record's bytes after the load
+  };
+  const Case cases[] = {
+      {"102 zero bytes", std::vector<uint8_t>(102, 0), 0, std::vector<uint8_t>(102, 0)},
+      {"2 GiB of zeros, sparse", {}, uintmax_t(2) << 30, std::vector<uint8_t>(102, 0)},
+      {"a record followed by junk", sampleAndJunk, 0, sample},
+      {"a record in a 2 GiB sparse file", sample, uintmax_t(2) << 30, sample},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path(), c.bytes);
+    if (c.sparseSize) std::filesystem::resize_file(path(), c.sparseSize);
+    const uintmax_t size = std::filesystem::file_size(path());
+    vr::LogCapture log;
+    ASSERT_NE(restart(), nullptr);
+    EXPECT_TRUE(store->dataExists());
+    EXPECT_TRUE(store->mLoadData());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(clProfileFile::mEncode(store->data()), c.loaded);
+    EXPECT_EQ(std::filesystem::file_size(path()), size);  // the load never writes
+    EXPECT_FALSE(vr::Files::exists(path() + ".bad"));
+    ASSERT_TRUE(store->mSaveData());
+    EXPECT_EQ(fileBytes(path()), c.loaded);
+  }
+}
+
 TEST_F(ProfileTest, AGoodLoadKeepsNothingAside) {
   writeFile(path(), clProfileFile::mEncode(sampleRecord()));
   vr::LogCapture log;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -193,6 +194,13 @@ TEST_F(FilesTest, ReadAllAndExists) {
   EXPECT_TRUE(out.empty());
   EXPECT_NE(err.find(dir_ + "/nothing"), std::string::npos) << err;
   EXPECT_FALSE(Files::readAll(dir_, out, &err));  // reading a folder fails with a reason
+
+  // A bounded read stops at its limit, even inside a read block.
+  for (size_t limit : {size_t(0), size_t(102), size_t(65537), content.size(), content.size() + 1}) {
+    SCOPED_TRACE(limit);
+    ASSERT_TRUE(Files::readAll(file, out, &err, limit)) << err;
+    EXPECT_EQ(out, Bytes(content.begin(), content.begin() + std::min(limit, content.size())));
+  }
 }
 
 class SaveFolderTest : public FilesTest {

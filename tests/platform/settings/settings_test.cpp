@@ -157,6 +157,17 @@ TEST(Settings, OverridesSplitAtTheFirstEquals) {
   EXPECT_EQ(log.lines().size(), 2u);
 }
 
+TEST_F(SettingsFiles, UnknownOverridesAreKeysNeitherTheDefaultsNorTheCodeKnow) {
+  Settings s;
+  s.setEnvironment(nullptr);
+  for (const char* pair : {"newsServerURL=typo", "adAppKey=k", "deviceToolsClass=c", "zz=1", "aa="})
+    s.applyOverride(pair);
+  EXPECT_TRUE(s.unknownOverrides().empty()) << "without a defaults file nothing can be judged";
+  ASSERT_TRUE(s.loadDefaults(write("defaults.json", R"({"newsServerUrl": "u", "adAppKey": "0"})")));
+  EXPECT_EQ(s.unknownOverrides(), (std::vector<std::string>{"aa", "newsServerURL", "zz"}));
+  EXPECT_EQ(s.knownKeys(), (std::vector<std::string>{"adAppKey", "deviceToolsClass", "newsServerUrl"}));
+}
+
 // The shipped defaults hold every address and key the game reads, as placeholders we own.
 TEST(Settings, ShippedDefaultsAreComplete) {
   Settings s;
