@@ -29,6 +29,7 @@
 #include "platform/settings/settings.h"
 #include "platform/video/video_player_component.h"
 #include "platform/window/windowed.h"
+#include "services/game_center.h"
 #include "services/service_settings.h"
 #include "shell/core/aux_functions.h"
 #include "shell/core/fatal_stop.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
   for (const std::string& key : settings.unknownOverrides())
     vr::logLine("WARNING: --set " + key + ": no such setting (known: " + joined(settings.knownKeys()) + ")");
   clServiceSettings::mApply(settings);
+  clGameCenterWrapper::mApplySettings(settings);
   clAuxFunctions::mSetNetworkProbe(settings.get("connectivityProbeUrl"));
 
   vr::EngineConfig config;

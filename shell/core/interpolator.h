@@ -40,6 +40,8 @@ class clInterpolator {
 
   // Where the race's scroll factor is read from (installed by the race engine); null = 1.
   static void setScrollFactorSource(float (*source)()) { sScrollFactorSource = source; }
+  // The race's scroll factor from that source; 1 without one.
+  static float engineScrollFactor() { return sScrollFactorSource ? sScrollFactorSource() : 1.f; }
 
   // ---- easing and interpolation ----
   static float LinearToSquareInterpolation(float linearValue);         // 0 -> 1 -> 0

@@ -50,8 +50,7 @@ class ToolkitTest : public ::testing::Test {
   static void resetStatics() {
     clGameRefs::mClear();
     clMenuTouchComponent::globalInputEnabled = true;
-    clSwipeControl::swipeControlHasGrip = false;
-    clSwipeControl::lastKnownInstance = {};
+    clSwipeControl::mForgetInstances();
   }
 
   vr::World& world() { return engine->world(); }
