@@ -13,12 +13,12 @@
 
 namespace {
 
-std::vector<vr::AudioClip> loadResourceFolder(const std::string& aFolder) {
+std::vector<vr::AudioClip> loadResourceFolder(const std::string& aFolder, vr::ClipStorage aStorage) {
   if (aFolder.find("..") != std::string::npos) {
     vr::logLine("ERROR: clSoundManager: '" + aFolder + "' is not a resource folder");
     return {};
   }
-  return vr::loadClipsFromFolder(vr::TemplateStore::global().root() + "/" + aFolder);
+  return vr::loadClipsFromFolder(vr::TemplateStore::global().root() + "/" + aFolder, aStorage);
 }
 
 }  // namespace
@@ -48,8 +48,10 @@ void clSoundManager::onCreate() {
 bool clSoundManager::mLoadAudio() {
   if (pLoadStep >= cLOAD_AUDIO_STEP_COUNT) return true;
   switch (pLoadStep) {
-    case 0: pMusicList = loadResourceFolder(pMusicFolder); break;
-    case 1: pSoundList = loadResourceFolder(pSoundFolder); break;
+    // Music streams as it plays: decoding both tracks whole here held up a boot frame for
+    // over 100 ms and kept megabytes of PCM for tracks nothing may ever play.
+    case 0: pMusicList = loadResourceFolder(pMusicFolder, vr::ClipStorage::Streamed); break;
+    case 1: pSoundList = loadResourceFolder(pSoundFolder, vr::ClipStorage::Decoded); break;
     default: mInitiate(); break;
   }
   ++pLoadStep;

@@ -32,6 +32,8 @@ AudioChannel& AudioChannel::operator=(AudioChannel&& o) noexcept {
 }
 
 void AudioChannel::setClip(AudioClip clip) {
+  // A streamed clip gets its own decoder, opened here (it allocates) rather than on the audio thread.
+  std::unique_ptr<ClipStream> stream = clip.streamed() ? std::make_unique<ClipStream>(clip) : nullptr;
   std::lock_guard lock(mixer_->mutex());
   voice_->running.store(false);
   voice_->ended.store(false);
@@ -40,6 +42,7 @@ void AudioChannel::setClip(AudioClip clip) {
   voice_->startSample = 0;
   voice_->position.store(0.0);
   voice_->clip = std::move(clip);  // the old clip may be freed here, never on the audio thread
+  voice_->stream.swap(stream);      // the old decoder is closed when `stream` goes, after the unlock
 }
 
 const AudioClip& AudioChannel::clip() const { return voice_->clip; }

@@ -1,7 +1,6 @@
 #include "platform/audio/audio_device.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -84,35 +83,42 @@ bool AudioDevice::openWithCurrentDriver(const AudioDeviceConfig& config, std::st
     return false;
   }
   // No format changes allowed: SDL converts for the hardware, our mixer always writes S16 stereo.
-  if (Mix_OpenAudioDevice(config.frequency, AUDIO_S16SYS, 2, config.bufferFrames, nullptr, 0) != 0) {
-    error = Mix_GetError();
+  SDL_AudioSpec want{};
+  want.freq = config.frequency;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(config.bufferFrames);
+  want.callback = feedMixer;
+  want.userdata = mixer_.get();
+  SDL_AudioSpec got{};
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+  if (id == 0) {
+    error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  if (!Mix_QuerySpec(&freq, &format, &channels) || freq != config.frequency || format != AUDIO_S16SYS ||
-      channels != 2) {
-    error = "the mixer opened in an unexpected format";
-    Mix_CloseAudio();
+  if (got.freq != config.frequency || got.format != AUDIO_S16SYS || got.channels != 2) {
+    error = "the audio output opened in an unexpected format";
+    SDL_CloseAudioDevice(id);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   sdlInit_ = true;
   open_ = true;
-  frequency_ = freq;
+  deviceId_ = id;
+  frequency_ = got.freq;
   const char* name = SDL_GetCurrentAudioDriver();
   driver_ = name ? name : "";
   mixer_->setLive(true);
-  Mix_HookMusic(feedMixer, mixer_.get());
+  SDL_PauseAudioDevice(id, 0);
   return true;
 }
 
 AudioDevice::~AudioDevice() {
   if (!open_) return;
-  Mix_HookMusic(nullptr, nullptr);  // returns after the audio thread has left the callback
+  // Closing waits for the audio thread to leave the callback; the mixer stays valid until then.
+  SDL_CloseAudioDevice(deviceId_);
   mixer_->shutdown();
-  Mix_CloseAudio();
   if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   gDeviceOpen.store(false);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The audio output (SDL_mixer): 16-bit stereo at a fixed rate, fed by our own mixer so that
-// every channel has its own pitch. If the real output cannot open, it falls back to SDL's
-// silent "dummy" driver (one log line) and everything still runs in real time.
+// The audio output (SDL's own audio device): 16-bit stereo at a fixed rate, fed by our own
+// mixer so that every channel has its own pitch and streamed clips decode as they play. If
+// the real output cannot open, it falls back to SDL's silent "dummy" driver (one log line)
+// and everything still runs in real time.
 // Only one device may be open at a time. Main thread only.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,7 @@ class AudioDevice {
   std::shared_ptr<Mixer> mixer_;
   bool open_ = false;
   bool sdlInit_ = false;
+  uint32_t deviceId_ = 0;  // SDL_AudioDeviceID
   std::string driver_;
   int frequency_ = 0;
 };

@@ -63,6 +63,7 @@ void Mixer::mix(int16_t* out, int frames) {
 // Linear interpolation between neighbouring source frames; the source position advances by
 // pitch * sourceRate / outputRate per output frame, so a higher pitch plays faster and shorter.
 void Mixer::mixVoice(Voice& v, float* acc, int frames) {
+  if (v.clip.streamed()) return mixStreamedVoice(v, acc, frames);
   const std::span<const int16_t> s = v.clip.samples();
   const int ch = v.clip.channels();
   const int64_t n = v.clip.sampleCount();
@@ -97,6 +98,53 @@ void Mixer::mixVoice(Voice& v, float* acc, int frames) {
     }
     acc[f * 2] += l * vol;
     acc[f * 2 + 1] += r * vol;
+    pos += step;
+  }
+  if (!loop && pos >= len) ended = true;
+  v.position.store(ended ? len : pos, std::memory_order_relaxed);
+  if (ended) {
+    v.running.store(false);
+    v.ended.store(true);
+  }
+}
+
+}  // namespace vr
+
+namespace vr {
+
+// The same walk as mixVoice, with the frames read through the voice's decoder.
+void Mixer::mixStreamedVoice(Voice& v, float* acc, int frames) {
+  const int64_t n = v.clip.sampleCount();
+  ClipStream* st = v.stream.get();
+  if (n <= 0 || !st) {
+    v.running.store(false);
+    v.ended.store(true);
+    return;
+  }
+  const int ch = st->channels();
+  const bool loop = v.loop.load(std::memory_order_relaxed);
+  const double step = static_cast<double>(v.pitch.load(std::memory_order_relaxed)) * v.clip.frequency() / rate_;
+  const float vol = v.volume.load(std::memory_order_relaxed);
+  double pos = v.position.load(std::memory_order_relaxed);
+  const double len = static_cast<double>(n);
+  bool ended = false;
+  for (int f = 0; f < frames; ++f) {
+    if (pos >= len) {
+      if (!loop) {
+        ended = true;
+        break;
+      }
+      pos = std::fmod(pos, len);
+    }
+    const int64_t i = static_cast<int64_t>(pos);
+    const float t = static_cast<float>(pos - static_cast<double>(i));
+    const int64_t j = i + 1 < n ? i + 1 : (loop ? 0 : i);
+    const int16_t* a = st->frame(i);
+    const float al = a[0], ar = ch == 1 ? a[0] : a[1];  // read before the next frame moves the ring
+    const int16_t* b = st->frame(j);
+    const float bl = b[0], br = ch == 1 ? b[0] : b[1];
+    acc[f * 2] += (al + (bl - al) * t) * vol;
+    acc[f * 2 + 1] += (ar + (br - ar) * t) * vol;
     pos += step;
   }
   if (!loop && pos >= len) ended = true;

@@ -4,10 +4,12 @@
 // AudioDevice and AudioChannel.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/clip_stream.h"
 
 namespace vr {
 
@@ -16,6 +18,7 @@ namespace vr {
 // change only under Mixer::mutex().
 struct Voice {
   AudioClip clip;                    // under the mixer lock
+  std::unique_ptr<ClipStream> stream;  // the decoder of a streamed clip; under the mixer lock
   std::atomic<bool> running{false};  // the audio thread advances it
   std::atomic<bool> ended{false};    // set by the audio thread when a non-looping clip ran out
   std::atomic<bool> loop{false};
@@ -55,6 +58,7 @@ class Mixer {
 
  private:
   void mixVoice(Voice& v, float* acc, int frames);
+  void mixStreamedVoice(Voice& v, float* acc, int frames);
   int rate_;
   std::mutex mutex_;
   std::vector<Voice*> voices_;

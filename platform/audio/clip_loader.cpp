@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -89,9 +91,50 @@ AudioClip decodeOgg(const std::string& path, const std::string& name, std::strin
   return AudioClip::fromSamples(name, rate, channels, std::move(samples));
 }
 
+// Reads the file and opens a decoder on it once, for its format and length; the clip keeps
+// the bytes and each playing channel decodes them as it goes.
+AudioClip openStreamedOgg(const std::string& path, const std::string& name, std::string& error) {
+  std::vector<uint8_t> bytes;
+  {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+      error = std::strerror(errno);
+      return {};
+    }
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    if (size > 0) {
+      bytes.resize(static_cast<size_t>(size));
+      if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+    }
+    std::fclose(f);
+  }
+  if (bytes.empty() || bytes.size() > size_t(1) << 30) {
+    error = "empty or unreadable file";
+    return {};
+  }
+  int vorbisError = 0;
+  stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &vorbisError, nullptr);
+  if (!v) {
+    error = "not a readable Ogg Vorbis stream";
+    return {};
+  }
+  const stb_vorbis_info info = stb_vorbis_get_info(v);
+  const int64_t frames = stb_vorbis_stream_length_in_samples(v);
+  stb_vorbis_close(v);
+  if (frames <= 0 || info.sample_rate <= 0 || info.channels <= 0) {
+    error = "no samples";
+    return {};
+  }
+  // More than two channels are mixed down to stereo by the decoder as it plays.
+  const int channels = info.channels >= 2 ? 2 : 1;
+  return AudioClip::streamedVorbis(name, static_cast<int>(info.sample_rate), channels, frames, std::move(bytes));
+}
+
 }  // namespace
 
-AudioClip loadClipFile(const std::string& path) {
+AudioClip loadClipFile(const std::string& path, ClipStorage storage) {
   const fs::path p(path);
   const std::string ext = lowerExtension(p);
   const std::string name = p.stem().string();
@@ -100,7 +143,7 @@ AudioClip loadClipFile(const std::string& path) {
   if (ext == ".wav") {
     clip = decodeWav(path, name, error);
   } else if (ext == ".ogg") {
-    clip = decodeOgg(path, name, error);
+    clip = storage == ClipStorage::Streamed ? openStreamedOgg(path, name, error) : decodeOgg(path, name, error);
   } else {
     error = "unsupported file type (WAV and OGG are read)";
   }
@@ -108,7 +151,7 @@ AudioClip loadClipFile(const std::string& path) {
   return clip;
 }
 
-std::vector<AudioClip> loadClipsFromFolder(const std::string& folder) {
+std::vector<AudioClip> loadClipsFromFolder(const std::string& folder, ClipStorage storage) {
   std::error_code ec;
   std::vector<std::string> names;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -123,7 +166,7 @@ std::vector<AudioClip> loadClipsFromFolder(const std::string& folder) {
   std::sort(names.begin(), names.end());  // byte-wise: the list order is the sound id order
   std::vector<AudioClip> clips;
   for (const std::string& n : names) {
-    AudioClip c = loadClipFile((fs::path(folder) / n).string());
+    AudioClip c = loadClipFile((fs::path(folder) / n).string(), storage);
     if (c) clips.push_back(std::move(c));
   }
   return clips;

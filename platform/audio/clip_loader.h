@@ -7,12 +7,20 @@
 
 namespace vr {
 
-// Decodes one .wav or .ogg file (by extension, any case). On failure logs one
-// "WARNING: " line naming the file and returns an empty clip. Any thread.
-AudioClip loadClipFile(const std::string& path);
+// How a loaded clip keeps its sound.
+enum class ClipStorage {
+  Decoded,   // the whole clip as PCM: instant random access; for short effects
+  Streamed,  // .ogg files keep their compressed bytes and decode as they play (.wav is decoded
+             // whole either way): for long music, whose PCM would take megabytes and a long load
+};
+
+// Loads one .wav or .ogg file (by extension, any case). On failure logs one "WARNING: " line
+// naming the file and returns an empty clip. A streamed .ogg is checked (headers, length)
+// but not decoded. Any thread.
+AudioClip loadClipFile(const std::string& path, ClipStorage storage = ClipStorage::Decoded);
 
 // Every .wav/.ogg directly in `folder`, sorted byte-wise by file name; files that fail are
 // logged and skipped. A missing folder logs one line and gives an empty list. Any thread.
-std::vector<AudioClip> loadClipsFromFolder(const std::string& folder);
+std::vector<AudioClip> loadClipsFromFolder(const std::string& folder, ClipStorage storage = ClipStorage::Decoded);
 
 }  // namespace vr

@@ -245,7 +245,10 @@ TEST_F(SoundTest, ShippedTemplateAndClips) {
   ASSERT_EQ(sm->musicCount(), 2u);
   sm->mPlayMusic("00_Default", true, 0);
   EXPECT_TRUE(sm->mIsMusicPlaying("00_Default"));
+  // The tracks stream as they play; the effects are decoded whole.
+  EXPECT_TRUE(sm->channel(0)->clip().streamed());
   EXPECT_EQ(sm->mPlaySound("00_ClickTap"), 1);
+  EXPECT_FALSE(sm->channel(1)->clip().streamed());
 }
 
 }  // namespace
