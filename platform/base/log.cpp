@@ -72,7 +72,7 @@ constexpr std::string_view kRunLogPrefix = "velocrun-";
 constexpr std::string_view kRunLogSuffix = ".log";
 
 // "velocrun-20240506-120809-123-4567.log": UTC, so names sort in the order the runs started.
-std::string runLogName() {
+std::string runLogName(int attempt) {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t t = system_clock::to_time_t(now);
@@ -83,7 +83,8 @@ std::string runLogName() {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
   char msText[8];
   std::snprintf(msText, sizeof msText, "-%03d-", int(ms));
-  return std::string(kRunLogPrefix) + stamp + msText + std::to_string(::getpid()) + std::string(kRunLogSuffix);
+  std::string again = attempt > 0 ? "-" + std::to_string(attempt) : std::string();
+  return std::string(kRunLogPrefix) + stamp + msText + std::to_string(::getpid()) + again + std::string(kRunLogSuffix);
 }
 
 // Removes the oldest run logs in `folder` until `keep` remain; `current` is never removed.
@@ -160,10 +161,16 @@ bool startRunLog(const std::string& folder, std::string& path, std::string& erro
   std::lock_guard lock(gMutex);
   gRunLog.close();
   path.clear();
-  const std::string name = runLogName();
-  const std::string full = folder + "/" + name;
-  // O_EXCL: a name already taken (another process, same millisecond and pid) is never appended to.
-  const int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // O_EXCL: a name already taken is never appended to; a second log of this process within the
+  // same millisecond takes the next number.
+  std::string name, full;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    name = runLogName(attempt);
+    full = folder + "/" + name;
+    fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
   if (!f) {
     error = "cannot create " + full + ": " + std::strerror(errno);
