@@ -1,6 +1,9 @@
 #include "app/race_tracker.h"
 
+#include <cstdio>
+
 #include "app/run_summary.h"
+#include "platform/base/log.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/time.h"
 #include "platform/scene/scene_node.h"
@@ -35,11 +38,17 @@ void clRaceTracker::frameEnd() {
     counted_ = true;
     ++races_;
     clJumper* car = e->jumper.get();
-    if (car && car->finishedLevel)
+    const bool won = car && car->finishedLevel;
+    if (won)
       ++wins_;
     else
       ++losses_;
     raceSeconds_.push_back(liveSince_ < 0 ? 0.0 : vr::Time::time() - liveSince_);
+    // One line per race, so a long run shows whether memory keeps growing.
+    char line[96];
+    std::snprintf(line, sizeof line, "RACE: %lld finished (%s), rss %.1f MB", static_cast<long long>(races_),
+                  won ? "won" : "lost", vr::currentRssMb());
+    vr::logLine(line);
     if (maxRaces_ > 0 && races_ >= maxRaces_) engine_.requestQuit();
   }
 }

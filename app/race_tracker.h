@@ -37,5 +37,7 @@ class clRaceTracker final : public vr::EngineSystem {
   std::vector<double> raceSeconds_;
   std::vector<float> logicMs_;  // live race frames, the newest kCap
   size_t logicCursor_ = 0;
-  static constexpr size_t kCap = 1 << 20;
+  // 65,536 frames (about 19 races): enough for the percentiles, and a soak of hundreds of
+  // races does not grow by its own samples.
+  static constexpr size_t kCap = 1 << 16;
 };

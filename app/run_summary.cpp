@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace vr {
@@ -18,17 +19,24 @@ double percentile(std::span<const float> values, double pct) {
   return sorted[std::min(i, sorted.size() - 1)];
 }
 
-double peakRssMb() {
+namespace {
+// A "Vm...:" figure of /proc/self/status in MB.
+double statusMb(const char* key) {
   std::ifstream in("/proc/self/status");
   std::string line;
+  const size_t n = std::char_traits<char>::length(key);
   while (std::getline(in, line)) {
-    if (line.rfind("VmHWM:", 0) != 0) continue;
-    std::istringstream fields(line.substr(6));
+    if (line.compare(0, n, key) != 0) continue;
+    std::istringstream fields(line.substr(n));
     double kb = 0;
     if (fields >> kb) return kb / 1024.0;
   }
   return 0;
 }
+}  // namespace
+
+double peakRssMb() { return statusMb("VmHWM:"); }
+double currentRssMb() { return statusMb("VmRSS:"); }
 
 void addFrameTimes(RunSummary& s, std::span<const float> frameMs) {
   s.frameMsP50 = percentile(frameMs, 50);

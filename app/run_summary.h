@@ -35,6 +35,8 @@ struct RunSummary {
 double percentile(std::span<const float> values, double pct);
 // Peak resident set size in MB from VmHWM of /proc/self/status; 0 when it cannot be read.
 double peakRssMb();
+// Current resident set size in MB from VmRSS of /proc/self/status; 0 when it cannot be read.
+double currentRssMb();
 // Fills the frame figures from per-frame milliseconds.
 void addFrameTimes(RunSummary& s, std::span<const float> frameMs);
 // The JSON line (no trailing newline).

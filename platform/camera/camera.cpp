@@ -86,10 +86,14 @@ Camera* Camera::main() {
 std::span<Camera* const> Camera::all() { return registry(); }
 
 void Camera::activeByDepth(std::vector<Camera*>& out) {
+  // Inserting each after the equal depths keeps creation order without the buffer that
+  // stable_sort takes, so a frame allocates nothing once `out` has grown.
   out.clear();
   for (Camera* c : registry())
-    if (c->isActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    if (c->isActiveAndEnabled())
+      out.insert(std::upper_bound(out.begin(), out.end(), c->depth,
+                                  [](float d, const Camera* x) { return d < x->depth; }),
+                 c);
 }
 
 }  // namespace vr

@@ -124,19 +124,22 @@ TEST_F(CameraTest, MainCameraAndDepthOrder) {
   hidden->node().setActive(false);
   Camera* off = make("Off", {}, {});
   off->setEnabled(false);
+  Camera* overlay = make("Overlay", {}, {});
+  overlay->depth = 5;  // same depth as the menu, created after it
 
   EXPECT_EQ(Camera::main(), race);
-  EXPECT_EQ(Camera::all().size(), 4u);
+  EXPECT_EQ(Camera::all().size(), 5u);
   std::vector<Camera*> order;
   Camera::activeByDepth(order);
-  ASSERT_EQ(order.size(), 2u);
+  ASSERT_EQ(order.size(), 3u);
   EXPECT_EQ(order[0], race);
   EXPECT_EQ(order[1], menu);
+  EXPECT_EQ(order[2], overlay) << "equal depths keep creation order";
 
   race->node().setActive(false);
   EXPECT_EQ(Camera::main(), nullptr) << "an inactive camera is not the main one";
   engine.world().destroyImmediate(&menu->node());
-  EXPECT_EQ(Camera::all().size(), 3u);
+  EXPECT_EQ(Camera::all().size(), 4u);
 }
 
 TEST_F(CameraTest, LayerMaskSelectsLayers) {

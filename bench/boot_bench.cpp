@@ -1,0 +1,107 @@
+// The boot, frame by frame: the start scene as the executable loads it, stepped for a number
+// of frames (headless by default, in a real window with --window, frame rate uncapped), each
+// frame timed around
+// Engine::step(). Prints every frame longer than the threshold with the log lines written in
+// it (so a long frame can be traced to its load step), then the longest frame against the
+// 16.7 ms budget of a 60 fps frame, the median, and the peak resident set.
+//
+//   bench_boot [--window] [--frames N] [--over MS] [--save-dir DIR]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/game_types.h"
+#include "app/start_scene.h"
+#include "platform/base/files.h"
+#include "platform/base/log.h"
+#include "platform/loop/engine.h"
+#include "platform/window/windowed.h"
+
+namespace {
+
+double peakRssMb() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool window = false;
+  int frames = 240;
+  double overMs = 5.0;
+  std::string saveDir = "/tmp/bench_boot_save";
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "--window") window = true;
+    else if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
+    else if (a == "--over" && i + 1 < argc) overMs = std::atof(argv[++i]);
+    else if (a == "--save-dir" && i + 1 < argc) saveDir = argv[++i];
+    else {
+      std::fprintf(stderr, "usage: bench_boot [--window] [--frames N] [--over MS] [--save-dir DIR]\n");
+      return 2;
+    }
+  }
+  // A fresh save folder each run: the boot writes its files as on a new installation.
+  std::error_code ec;
+  std::filesystem::remove_all(saveDir, ec);
+  std::filesystem::create_directories(saveDir, ec);
+  vr::Files::setSaveFolder(saveDir);
+  vr::logcfg::setStderr(false);
+
+  vr::EngineConfig config;
+  config.headless = true;
+  config.contentDir = vr::Files::dataFolder();
+  vr::Engine engine(config);
+  // Uncapped, so a frame's time is its work, not the wait for the next 1/60 s.
+  vr::WindowOptions windowOptions;
+  windowOptions.capFrameRate = false;
+  if (window && !vr::installWindowedRendering(engine, windowOptions)) {
+    std::fprintf(stderr, "bench_boot: no window\n");
+    return 1;
+  }
+  registerGameTypes();
+
+  // The log lines of the frame being stepped, so a long frame says what it did.
+  vr::LogCapture capture;
+
+  using clock = std::chrono::steady_clock;
+  const auto s0 = clock::now();
+  vr::loadStartScene("Scenes/Start");
+  const double sceneMs = std::chrono::duration<double, std::milli>(clock::now() - s0).count();
+
+  std::vector<double> ms;
+  ms.reserve(size_t(frames));
+  std::printf("bench_boot: %s, %d frames; frames over %.1f ms:\n", window ? "window" : "headless", frames, overMs);
+  for (int f = 0; f < frames && !engine.quitRequested(); ++f) {
+    capture.clear();
+    const auto t0 = clock::now();
+    engine.step();
+    const double d = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+    ms.push_back(d);
+    if (d > overMs) {
+      std::printf("  frame %4d  %7.2f ms", f, d);
+      const std::vector<std::string> lines = capture.lines();
+      for (size_t i = 0; i < lines.size() && i < 3; ++i) std::printf("  | %.70s", lines[i].c_str());
+      std::printf("\n");
+    }
+  }
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  const double maxMs = sorted.empty() ? 0 : sorted.back();
+  const double p50 = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+  std::printf("start scene load %.2f ms\n", sceneMs);
+  std::printf("longest frame %.2f ms (%.2f of 16.7), median %.3f ms, peak RSS %.1f MB\n", maxMs, maxMs / (1000.0 / 60),
+              p50, peakRssMb());
+  return 0;
+}

@@ -1,0 +1,671 @@
+// Scenario: the game itself, booted from its start scene on the shipped content with the
+// autoplay ("best") and a seed, the way `velocrun --autoplay best --seed S` runs it. Measures
+//   - the game logic and the whole step of every live race frame (median, p99, against the
+//     16.7 ms budget of a 60 fps frame);
+//   - heap allocations (operator new) of the main thread in steady live race frames, and where
+//     they come from (file:line, from the call stacks taken while counting); the autoplay's
+//     own are counted apart;
+//   - the work of building a race scene: the frames from the one that clones the race engine to
+//     the one in which the race director reports its scene ready;
+//   - with --window: the same race in a 768 x 1024 window, against the bare stage video drawn
+//     by the same window in the same process (each frame's whole step, present included).
+//
+//   bench_race [--races N] [--seed S] [--sites K]           headless, N races (default 3)
+//   xvfb-run -a -s "-screen 0 1280x1024x24" bench_race --window [--frames F]
+//   taskset -c 0,1 ...                                        the 2-core figures
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/game_types.h"
+#include "app/seeded_clock.h"
+#include "app/start_scene.h"
+#include "platform/base/files.h"
+#include "platform/base/log.h"
+#include "platform/camera/camera.h"
+#include "platform/input/input_system.h"
+#include "platform/loop/engine.h"
+#include "platform/render/render_system.h"
+#include "platform/render/video_backdrop.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/layers.h"
+#include "platform/scene/scene_node.h"
+#include "platform/settings/settings.h"
+#include "platform/video/video_player.h"
+#include "platform/video/video_player_component.h"
+#include "platform/window/windowed.h"
+#include "race/car/jumper.h"
+#include "race/director/engine.h"
+#include "race/director/maestro.h"
+#include "race/stage/video_stage.h"
+#include "services/service_settings.h"
+#include "shell/core/aux_functions.h"
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+// ---- allocation counting ---------------------------------------------------------------
+// Every thread's operator new is counted; the main thread's separately, and while `gCapture`
+// is on its call stacks are kept (in a fixed table, so taking one allocates nothing).
+namespace {
+
+std::atomic<uint64_t> gAllAllocs{0};
+thread_local bool tMainThread = false;
+thread_local bool tInCapture = false;
+thread_local bool tInPlayer = false;  // inside the autoplay, the stand-in for the player
+uint64_t gMainAllocs = 0;    // written by the main thread only
+uint64_t gPlayerAllocs = 0;  // of them, the autoplay's (not the game's)
+bool gCapture = false;
+
+constexpr int kDepth = 40;
+constexpr int kMaxStacks = 20000;
+struct Stack {
+  int depth;
+  void* pc[kDepth];
+};
+Stack gStacks[kMaxStacks];
+int gStackCount = 0;
+uint64_t gStacksDropped = 0;
+
+void noteAllocation() {
+  gAllAllocs.fetch_add(1, std::memory_order_relaxed);
+  if (!tMainThread) return;
+  if (tInPlayer) {
+    ++gPlayerAllocs;
+    return;
+  }
+  ++gMainAllocs;
+  if (!gCapture || tInCapture) return;
+  if (gStackCount == kMaxStacks) {
+    ++gStacksDropped;
+    return;
+  }
+  tInCapture = true;
+  Stack& s = gStacks[gStackCount++];
+  s.depth = backtrace(s.pc, kDepth);
+  tInCapture = false;
+}
+
+void* countedAlloc(std::size_t n) {
+  noteAllocation();
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+
+void* countedAlignedAlloc(std::size_t n, std::align_val_t a) {
+  noteAllocation();
+  std::size_t align = static_cast<std::size_t>(a);
+  std::size_t size = (n + align - 1) / align * align;
+  if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) { return countedAlloc(n); }
+void* operator new[](std::size_t n) { return countedAlloc(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return countedAlignedAlloc(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return countedAlignedAlloc(n, a); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return countedAlloc(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return countedAlloc(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr double kBudgetMs = 1000.0 / 60.0;
+// Live frames at the start of each race left out of the steady figures (pools and buffers
+// still growing while the first pieces of track come into play).
+constexpr int kWarmLiveFrames = 120;
+
+double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t k = size_t(std::ceil(p / 100.0 * double(v.size())));
+  return v[std::clamp<size_t>(k, 1, v.size()) - 1];
+}
+
+int usableCores() {
+  cpu_set_t cpus;
+  return sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : int(sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+std::string sourceRoot() {
+  std::string root = VR_CONTENT_DIR;
+  return root.substr(0, root.size() - std::strlen("content"));
+}
+
+// ---- where the counted allocations come from ----
+struct Location {
+  std::string function, file;  // file as addr2line prints it ("??" when unknown)
+  int line = 0;
+};
+
+// Symbolises the main executable's return addresses (one addr2line for all of them); each
+// address gets its chain of inlined locations, innermost first.
+std::map<void*, std::vector<Location>> symbolise(const std::vector<void*>& pcs) {
+  std::map<void*, std::vector<Location>> out;
+  Dl_info self{};
+  if (!dladdr(reinterpret_cast<void*>(&symbolise), &self) || !self.dli_fbase) return out;
+  std::string list = fs::temp_directory_path() / ("vr_race_bench_pcs_" + std::to_string(getpid()));
+  FILE* f = std::fopen(list.c_str(), "w");
+  if (!f) return out;
+  std::vector<void*> mine;
+  for (void* pc : pcs) {
+    Dl_info d{};
+    if (!dladdr(pc, &d) || d.dli_fbase != self.dli_fbase) continue;
+    // A return address points after the call; one byte back lands inside it.
+    std::fprintf(f, "0x%lx\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pc) -
+                                                         reinterpret_cast<uintptr_t>(self.dli_fbase) - 1));
+    mine.push_back(pc);
+  }
+  std::fclose(f);
+  std::string cmd = "addr2line -a -C -f -i -e /proc/" + std::to_string(getpid()) + "/exe < " + list;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t idx = 0;
+  std::vector<Location>* cur = nullptr;
+  std::string pendingFunction;
+  bool wantFunction = true;
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::string line(buf);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.rfind("0x", 0) == 0 && line.find(' ') == std::string::npos && line.find(':') == std::string::npos) {
+      cur = idx < mine.size() ? &out[mine[idx++]] : nullptr;
+      wantFunction = true;
+      continue;
+    }
+    if (!cur) continue;
+    if (wantFunction) {
+      pendingFunction = line;
+      wantFunction = false;
+      continue;
+    }
+    Location loc;
+    loc.function = pendingFunction;
+    size_t colon = line.rfind(':');
+    loc.file = colon == std::string::npos ? line : line.substr(0, colon);
+    loc.line = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
+    cur->push_back(loc);
+    wantFunction = true;
+  }
+  pclose(p);
+  std::remove(list.c_str());
+  return out;
+}
+
+// Prints the `top` sites with the most captured allocations: the innermost project source
+// line of each stack (outside this file), with the project callers above it.
+void reportSites(int top) {
+  constexpr size_t kChain = 5;
+  if (gStackCount == 0) return;
+  std::vector<void*> pcs;
+  for (int i = 0; i < gStackCount; ++i)
+    for (int d = 0; d < gStacks[i].depth; ++d) pcs.push_back(gStacks[i].pc[d]);
+  std::sort(pcs.begin(), pcs.end());
+  pcs.erase(std::unique(pcs.begin(), pcs.end()), pcs.end());
+  std::map<void*, std::vector<Location>> where = symbolise(pcs);
+  const std::string root = sourceRoot();
+  auto ours = [&](const Location& l) {
+    return l.file.rfind(root, 0) == 0 && l.file.find("/bench/") == std::string::npos;
+  };
+  std::map<std::string, int> sites;
+  for (int i = 0; i < gStackCount; ++i) {
+    std::vector<std::string> chain;
+    for (int d = 0; d < gStacks[i].depth && chain.size() < kChain; ++d) {
+      auto it = where.find(gStacks[i].pc[d]);
+      if (it == where.end()) continue;
+      for (const Location& l : it->second) {
+        if (!ours(l) || chain.size() == kChain) continue;
+        std::string s = l.file.substr(root.size()) + ":" + std::to_string(l.line);
+        if (chain.empty()) s += " (" + l.function.substr(0, 80) + ")";
+        if (chain.empty() || chain.back().rfind(s, 0) != 0) chain.push_back(s);
+      }
+    }
+    std::string key = chain.empty() ? std::string("(no project frame)") : chain[0];
+    for (size_t c = 1; c < chain.size(); ++c) key += "\n        <- " + chain[c];
+    ++sites[key];
+  }
+  std::vector<std::pair<int, std::string>> sorted;
+  for (auto& [k, n] : sites) sorted.emplace_back(n, k);
+  std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  std::printf("allocation sites in steady live frames (%d stacks%s):\n", gStackCount,
+              gStacksDropped ? ", table full, more not kept" : "");
+  for (int i = 0; i < int(sorted.size()) && i < top; ++i)
+    std::printf("  %6d  %s\n", sorted[size_t(i)].first, sorted[size_t(i)].second.c_str());
+}
+
+// ---- the game ----
+struct Options {
+  bool window = false;
+  int races = 3;
+  uint32_t seed = 7;
+  int sites = 12;
+  int windowFrames = 600;  // live race frames measured with --window
+};
+
+// The autoplay, with its own allocations counted apart: it stands in for the player and is
+// no part of the game's frame.
+class CountedAutoplay final : public vr::InputSource {
+ public:
+  void feed(vr::Input& input, int64_t frame) override {
+    tInPlayer = true;
+    inner_.feed(input, frame);
+    tInPlayer = false;
+  }
+
+ private:
+  clAutoplay inner_{clAutoplay::Mode::Best};
+};
+
+// What main() sets up before the start scene, without the command-line extras.
+void setUpGame(vr::Engine& engine, const Options& o) {
+  const std::string content = vr::Files::dataFolder();
+  std::string layersFile = content + "/Project/Layers.json";
+  std::string error;
+  if (vr::Files::exists(layersFile) && !vr::Layers::loadFile(layersFile, error))
+    vr::logLine("ERROR: layers file " + layersFile + ": " + error);
+  vr::Settings settings;
+  settings.loadDefaults(content + "/Project/Settings.json");
+  clServiceSettings::mApply(settings);
+  clAuxFunctions::mSetNetworkProbe(settings.get("connectivityProbeUrl"));
+  engine.addSystem(std::make_unique<vr::SeededClock>(o.seed));
+  auto* input = engine.system<vr::InputSystem>();
+  if (input) input->addSource(std::make_unique<CountedAutoplay>());
+  registerGameTypes();
+  vr::loadStartScene("Scenes/Start");
+}
+
+// Time stamps inside the step, taken after every other system's part (systems run in the
+// order they were added; this one is added last).
+class Stamps final : public vr::EngineSystem {
+ public:
+  Clock::time_point begun, stepped, rendered, ended;
+  void frameBegin() override { begun = Clock::now(); }
+  void physicsStep(float) override { stepped = Clock::now(); }
+  void render() override { rendered = Clock::now(); }
+  void frameEnd() override { ended = Clock::now(); }
+};
+
+// A step in parts: systems' frame begin (input, audio, web polls), behaviours with routines
+// and physics, late update with rendering (gathering the scene, issuing the GL calls), then
+// the present (the swap; nothing headless), destruction and the systems' frame end.
+constexpr int kParts = 4;
+const char* const kPartNames[kParts] = {"frame begin", "update + physics", "late update + render",
+                                        "present + destroy + end"};
+
+struct RaceFigures {
+  std::vector<double> parts[kParts];
+  std::vector<double> logicMs, stepMs;  // steady live frames
+  int liveFrames = 0, steadyFrames = 0, allocFrames = 0;
+  uint64_t steadyAllocs = 0, steadyAllAllocs = 0, maxFrameAllocs = 0, playerAllocs = 0;
+  size_t bots = 0;  // the director's bots once the race is live (none: the race is not the real one)
+  bool won = false;
+};
+
+// From the frame that clones the race engine to the one in which the director reports ready.
+// Frames that begin with the track built and the car waiting only for the stage video (the
+// worker thread preparing it) are waits: their step is the scene's ordinary idle frame.
+struct BuildFigures {
+  double workMs = 0;        // whole steps of every frame but the waits
+  double waitMs = 0;        // whole steps of the waits
+  double wallMs = 0;        // clone to ready, real time
+  double cloneFrameMs = 0;  // the frame that cloned the engine
+  double firstFrameMs = 0;  // the engine's first frame (pool, car, director, track)
+  double longestMs = 0;
+  int frames = 0, waitFrames = 0;
+  Clock::time_point start;
+};
+
+// The race director has built the track and waits for the stage video alone.
+bool waitingForVideo(const clEngine* e) {
+  const clMaestro* m = e ? e->maestro.get() : nullptr;
+  const clJumper* car = e ? e->jumper.get() : nullptr;
+  const clVideoStage* stage = m ? m->videoStage.get() : nullptr;
+  return m && car && stage && m->currentState == clMaestro::STATE_IDLE && !m->hasRequestedFadeIn &&
+         car->currentState == clJumper::ePlayerState::WAIT_FOR_GAME_IS_LIVE && !stage->IsVideoPrepared();
+}
+
+struct GameRun {
+  std::vector<RaceFigures> races;
+  std::vector<BuildFigures> builds;
+  std::vector<double> videoFramesPerStep;  // stage video frames advanced per live frame
+  std::vector<double> drawCalls, textUploads;  // per steady live frame (a window only)
+  std::vector<double> cameras, meshes, sprites, labels, particles, trails;  // gathered per frame
+  std::string clip;                        // the stage video of the measured race frames
+};
+
+// Steps the game until `races` races have ended (or, with `maxLive` > 0, that many steady live
+// frames were measured).
+GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks) {
+  GameRun run;
+  Stamps& at = engine.addSystem(std::make_unique<Stamps>());
+  vr::NodeRef engineNode;
+  bool counted = true, building = false;
+  int live = 0, totalSteady = 0, ended = 0;
+  int64_t lastShown = -1;
+  const int64_t frameLimit = int64_t(races) * 60 * 60 * 5;  // five minutes of game per race
+  for (int64_t frame = 0; frame < frameLimit && !engine.quitRequested(); ++frame) {
+    clEngine* before = clEngine::instance();
+    const bool waiting = building && waitingForVideo(before);
+    const bool liveBefore = before && clEngine::gameIsLive && !counted;
+    uint64_t a0 = gMainAllocs, p0 = gPlayerAllocs, all0 = gAllAllocs.load(std::memory_order_relaxed);
+    gCapture = captureStacks && liveBefore && live >= kWarmLiveFrames;
+    auto t0 = Clock::now();
+    engine.step();
+    auto t1 = Clock::now();
+    gCapture = false;
+    uint64_t allocs = gMainAllocs - a0, playerAllocs = gPlayerAllocs - p0;
+    uint64_t allAllocs = gAllAllocs.load(std::memory_order_relaxed) - all0 - playerAllocs;
+    double stepMs = ms(t0, t1);
+
+    clEngine* e = clEngine::instance();
+    if (!e) continue;
+    vr::NodeRef node(&e->node());
+    if (!(node == engineNode)) {  // cloned during this step
+      engineNode = node;
+      counted = false;
+      building = true;
+      live = 0;
+      lastShown = -1;
+      run.builds.push_back({});
+      run.builds.back().cloneFrameMs = stepMs;
+      run.builds.back().start = t0;
+      run.races.push_back({});
+    } else if (building) {
+      if (run.builds.back().frames == 1) run.builds.back().firstFrameMs = stepMs;
+    }
+    if (building) {
+      BuildFigures& b = run.builds.back();
+      (waiting ? b.waitMs : b.workMs) += stepMs;
+      if (waiting) ++b.waitFrames;
+      b.longestMs = std::max(b.longestMs, stepMs);
+      ++b.frames;
+      const clMaestro* m = e->maestro.get();
+      if (m && m->hasRequestedFadeIn) {
+        building = false;
+        b.wallMs = ms(b.start, t1);
+      }
+    }
+    RaceFigures& r = run.races.back();
+    if (liveBefore && before == e && clEngine::gameIsLive) {
+      if (r.liveFrames == 0)
+        if (const clMaestro* m = e->maestro.get()) r.bots = m->botList.size();
+      ++r.liveFrames;
+      if (live++ >= kWarmLiveFrames) {
+        ++r.steadyFrames;
+        ++totalSteady;
+        r.logicMs.push_back(engine.lastLogicMillis());
+        r.stepMs.push_back(stepMs);
+        if (const vr::RenderSystem* rs = engine.system<vr::RenderSystem>()) {
+          const vr::RenderStats st = rs->stats();
+          run.drawCalls.push_back(double(st.drawCalls));
+          run.textUploads.push_back(double(st.textUploads));
+          const vr::FrameScene& fs = rs->scene();
+          run.cameras.push_back(double(fs.cameras.size()));
+          run.meshes.push_back(double(fs.meshes.size()));
+          run.sprites.push_back(double(fs.sprites.size()));
+          run.labels.push_back(double(fs.labels.size()));
+          run.particles.push_back(double(fs.particles.size()));
+          run.trails.push_back(double(fs.trails.size()));
+        }
+        const Clock::time_point marks[kParts + 1] = {t0, at.begun, at.stepped, at.rendered, at.ended};
+        for (int k = 0; k < kParts; ++k) r.parts[k].push_back(ms(marks[k], marks[k + 1]));
+        r.steadyAllocs += allocs;
+        r.steadyAllAllocs += allAllocs;
+        r.playerAllocs += playerAllocs;
+        r.maxFrameAllocs = std::max(r.maxFrameAllocs, allocs);
+        if (allocs) ++r.allocFrames;
+        const clMaestro* m = e->maestro.get();
+        const clVideoStage* stage = m ? m->videoStage.get() : nullptr;
+        if (const vr::VideoPlayerComponent* vp = stage ? stage->videoPlayer.get() : nullptr) {
+          run.clip = vp->clip;
+          int64_t shown = vp->shownFrame();
+          if (lastShown >= 0) run.videoFramesPerStep.push_back(double(shown - lastShown));
+          lastShown = shown;
+        }
+        if (maxLive > 0 && totalSteady >= maxLive) break;
+      }
+    }
+    if (!counted && e->currentState == clEngine::STATE_DEAD) {
+      counted = true;
+      const clJumper* car = e->jumper.get();
+      r.won = car && car->finishedLevel;
+      if (++ended >= races) break;
+    }
+  }
+  return run;
+}
+
+void printBudgetLine(const char* what, const std::vector<double>& v) {
+  double p50 = percentile(v, 50), p99 = percentile(v, 99);
+  std::printf("%s median %.3f ms (%.2f %% of 16.7 ms), p99 %.3f ms (%.2f %%), max %.3f ms\n", what, p50,
+              100 * p50 / kBudgetMs, p99, 100 * p99 / kBudgetMs, v.empty() ? 0 : *std::max_element(v.begin(), v.end()));
+}
+
+int headless(const Options& o) {
+  vr::EngineConfig config;
+  config.headless = true;
+  config.contentDir = vr::Files::dataFolder();
+  vr::Engine engine(config);
+  setUpGame(engine, o);
+  auto t0 = Clock::now();
+  GameRun run = runGame(engine, o.races, 0, o.sites > 0);
+  double wall = ms(t0, Clock::now()) / 1000;
+
+  std::printf("race, headless: %d races, seed %u, %d cores usable, %.1f s\n", int(run.races.size()), o.seed,
+              usableCores(), wall);
+  std::printf("steady live frames: each race's live frames after its first %d\n", kWarmLiveFrames);
+  std::vector<double> logic, step, parts[kParts];
+  uint64_t allocs = 0, allAllocs = 0, laterAllocs = 0;
+  int frames = 0, laterFrames = 0;
+  for (size_t i = 0; i < run.races.size(); ++i) {
+    const RaceFigures& r = run.races[i];
+    if (r.liveFrames == 0) continue;
+    std::printf("  race %zu (%s, %zu bots): %d live frames, %d steady; %llu allocations (main thread) in %d of them, at most "
+                "%llu in one; %llu on every thread; the autoplay's own, not counted: %llu\n",
+                i + 1, r.won ? "won" : "lost", r.bots, r.liveFrames, r.steadyFrames,
+                static_cast<unsigned long long>(r.steadyAllocs), r.allocFrames,
+                static_cast<unsigned long long>(r.maxFrameAllocs), static_cast<unsigned long long>(r.steadyAllAllocs),
+                static_cast<unsigned long long>(r.playerAllocs));
+    logic.insert(logic.end(), r.logicMs.begin(), r.logicMs.end());
+    step.insert(step.end(), r.stepMs.begin(), r.stepMs.end());
+    for (int k = 0; k < kParts; ++k) parts[k].insert(parts[k].end(), r.parts[k].begin(), r.parts[k].end());
+    allocs += r.steadyAllocs;
+    allAllocs += r.steadyAllAllocs;
+    frames += r.steadyFrames;
+    if (i > 0) {
+      laterAllocs += r.steadyAllocs;
+      laterFrames += r.steadyFrames;
+    }
+  }
+  printBudgetLine("game logic:", logic);
+  printBudgetLine("whole step:", step);
+  for (int k = 0; k < kParts; ++k)
+    std::printf("  %-23s median %.3f ms, p99 %.3f ms\n", kPartNames[k], percentile(parts[k], 50),
+                percentile(parts[k], 99));
+  std::printf("allocations per steady live frame: %.3f (main thread, %llu in %d frames), %.3f on every thread; "
+              "races after the first: %.3f\n",
+              frames ? double(allocs) / frames : 0.0, static_cast<unsigned long long>(allocs), frames,
+              frames ? double(allAllocs) / frames : 0.0, laterFrames ? double(laterAllocs) / laterFrames : 0.0);
+  for (size_t i = 0; i < run.builds.size(); ++i) {
+    const BuildFigures& b = run.builds[i];
+    std::printf("race scene build %zu: %.1f ms of work in %d frames (clone frame %.1f ms, first engine frame %.1f "
+                "ms, longest %.1f ms); then %d frames waiting for the video, %.1f ms; %.1f ms real time\n",
+                i + 1, b.workMs, b.frames - b.waitFrames, b.cloneFrameMs, b.firstFrameMs, b.longestMs, b.waitFrames,
+                b.waitMs, b.wallMs);
+  }
+  if (o.sites > 0) reportSites(o.sites);
+  return run.races.empty() ? 1 : 0;
+}
+
+// The bare stage video on a plain camera, played in real time like the race's (each frame
+// moves it on by the time the previous frame took).
+std::vector<double> backdropFrames(const std::string& clip, int frames) {
+  std::vector<double> out;
+  vr::Engine engine;
+  vr::WindowOptions wo;
+  wo.width = 768;
+  wo.height = 1024;
+  wo.capFrameRate = false;
+  if (!vr::installWindowedRendering(engine, wo)) return out;
+  auto player = std::make_shared<vr::VideoPlayer>();
+  player->prepare(clip);
+  player->waitForFrame(10);
+  player->play();
+  vr::SceneNode* cam = engine.world().createNode("MainCamera");
+  cam->setTag("MainCamera");
+  cam->addComponent<vr::Camera>()->fieldOfView = 60;
+  vr::VideoBackdrop::on(*cam).setPlayer(player);
+  double lastMs = 1000.0 / 60.0;
+  for (int i = 0; i < 60 + frames; ++i) {
+    auto t0 = Clock::now();
+    if (!player->isPlaying()) {
+      player->seekToFrame(0);
+      player->play();
+    }
+    player->update(lastMs / 1000.0);
+    engine.step();
+    lastMs = ms(t0, Clock::now());
+    if (i >= 60) out.push_back(lastMs);
+  }
+  player->close();
+  return out;
+}
+
+int windowed(const Options& o) {
+  std::vector<double> race, parts[kParts];
+  double draws = 0, textPerFrame = 0;
+  char sceneLine[256] = "";
+  std::string clip;
+  double perStep = 0;
+  {
+    vr::EngineConfig config;
+    config.contentDir = vr::Files::dataFolder();
+    vr::Engine engine(config);
+    vr::WindowOptions wo;
+    wo.width = 768;
+    wo.height = 1024;
+    wo.capFrameRate = false;
+    if (!vr::installWindowedRendering(engine, wo)) {
+      std::fprintf(stderr, "bench_race: no window, nothing to measure\n");
+      return 1;
+    }
+    setUpGame(engine, o);
+    GameRun run = runGame(engine, 1, o.windowFrames, false);
+    for (const RaceFigures& r : run.races) {
+      race.insert(race.end(), r.stepMs.begin(), r.stepMs.end());
+      for (int k = 0; k < kParts; ++k) parts[k].insert(parts[k].end(), r.parts[k].begin(), r.parts[k].end());
+    }
+    clip = run.clip;
+    std::snprintf(sceneLine, sizeof sceneLine,
+                  "scene (median per frame): %.0f cameras, %.0f meshes, %.0f sprites, %.0f labels, %.0f particle "
+                  "systems, %.0f trails",
+                  percentile(run.cameras, 50), percentile(run.meshes, 50), percentile(run.sprites, 50),
+                  percentile(run.labels, 50), percentile(run.particles, 50), percentile(run.trails, 50));
+    draws = percentile(run.drawCalls, 50);
+    if (run.textUploads.size() > 1)
+      textPerFrame = (run.textUploads.back() - run.textUploads.front()) / double(run.textUploads.size() - 1);
+    for (double d : run.videoFramesPerStep) perStep += d;
+    if (!run.videoFramesPerStep.empty()) perStep /= double(run.videoFramesPerStep.size());
+  }
+  if (race.empty() || clip.empty()) {
+    std::fprintf(stderr, "bench_race: the race never went live with a stage video\n");
+    return 1;
+  }
+  std::vector<double> bare = backdropFrames(vr::Files::dataFolder() + "/" + clip, int(race.size()));
+  if (bare.empty()) {
+    std::fprintf(stderr, "bench_race: the bare backdrop could not be drawn\n");
+    return 1;
+  }
+  double r50 = percentile(race, 50), b50 = percentile(bare, 50);
+  std::printf("race, 768 x 1024 window: %zu live race frames after %d, seed %u, %d cores usable\n", race.size(),
+              kWarmLiveFrames, o.seed, usableCores());
+  std::printf("stage video %s, %.2f video frames per race frame; %.0f draw calls, %.2f text uploads per frame\n",
+              clip.c_str(), perStep, draws, textPerFrame);
+  std::printf("%s\n", sceneLine);
+  printBudgetLine("race frame:   ", race);
+  for (int k = 0; k < kParts; ++k)
+    std::printf("  %-23s median %.3f ms, p99 %.3f ms\n", kPartNames[k], percentile(parts[k], 50),
+                percentile(parts[k], 99));
+  printBudgetLine("bare backdrop:", bare);
+  std::printf("race frame / bare backdrop: median %.2f, p99 %.2f\n", r50 / b50,
+              percentile(race, 99) / percentile(bare, 99));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tMainThread = true;
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
+    if (a == "--window")
+      o.window = true;
+    else if (a == "--races")
+      o.races = std::max(1, next());
+    else if (a == "--seed")
+      o.seed = uint32_t(next());
+    else if (a == "--sites")
+      o.sites = next();
+    else if (a == "--frames")
+      o.windowFrames = std::max(60, next());
+    else {
+      std::fprintf(stderr, "usage: bench_race [--window] [--races N] [--seed S] [--sites K] [--frames F]\n");
+      return 2;
+    }
+  }
+  // A fresh save folder, so every run starts from the same profile; the log stays quiet.
+  fs::path save = fs::temp_directory_path() / ("vr_race_bench_" + std::to_string(getpid()));
+  fs::create_directories(save);
+  vr::Files::setSaveFolder(save.string());
+  int code = o.window ? windowed(o) : headless(o);
+  std::error_code ec;
+  fs::remove_all(save, ec);
+  return code;
+}
