@@ -2,15 +2,18 @@
 # Builds the loader fuzzers with clang (libFuzzer, address and undefined-behaviour sanitizers)
 # and runs them: the save files (profiles.dat, sound.dat) and the content templates.
 # Usage: tools/fuzz.sh [runs] (default 1000000 each); extra arguments go to libFuzzer.
-# Builds and corpora live in build-fuzz/.
+# FUZZ_OUT: where builds and corpora go (default build-fuzz/); FUZZ_ONLY: "loaders" or
+# "templates" to build and run just that one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="$root/build-fuzz"
+out="${FUZZ_OUT:-$root/build-fuzz}"
+only="${FUZZ_ONLY:-}"
 runs="${1:-1000000}"
 shift || true
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root")
 
 # ---- save files ----
+if [[ -z "$only" || "$only" == loaders ]]; then
 mkdir -p "$out/corpus"
 clang++ "${flags[@]}" \
   "$root/fuzz/loaders_fuzz.cpp" \
@@ -30,8 +33,10 @@ open(d + '/profile', 'wb').write(p)
 open(d + '/profile74', 'wb').write(p[:74])
 PY
 "$out/loaders_fuzz" -runs="$runs" -max_len=256 "$@" "$out/corpus"
+fi
 
 # ---- templates ----
+[[ -z "$only" || "$only" == templates ]] || exit 0
 # The fuzzer serves every input from memory (split at NUL bytes into templates Fuzz/T0, T1, ...)
 # and only reads the fixtures: nothing is written per input, nothing is left behind.
 mkdir -p "$out/templates-corpus"
@@ -41,7 +46,7 @@ clang++ "${flags[@]}" -DVR_TEST_FIXTURES="\"$root/tests/fixtures\"" \
   "$root/platform/base/log.cpp" "$root/platform/math/quat.cpp" \
   -o "$out/templates_fuzz"
 # Seeds: every fixture template, good and bad, and inputs past each nesting limit (brackets,
-# node levels, a chain of nested templates, a cycle through two of them).
+# node levels, a chain of nested templates, a chain of tall ones, a cycle through two of them).
 find "$root/tests/fixtures/templates" -name '*.json' -exec cp {} "$out/templates-corpus/" \;
 cp "$root/content/Project/Layers.json" "$out/templates-corpus/Layers.json"
 python3 - "$out/templates-corpus" <<'PY'
@@ -53,6 +58,10 @@ put('deep-brackets', '{"name": "R", "components": [{"type": "TestRig", "fields":
 put('deep-children', '{"name": "n", "children": [' * 140 + '{"name": "n"}' + ']}' * 140)
 chain = ['{"name": "T%d", "children": [{"name": "N", "template": "Fuzz/T%d"}]}' % (i, i + 1) for i in range(17)]
 put('deep-chain', '\0'.join(chain + ['{"name": "T17"}']))
+# Three templates 100 node levels tall, each nesting the next at its bottom: every file fits
+# alone, the chain is past the node-level limit (compact, to fit -max_len).
+tall = ['{"name":"n","children":[' * 99 + '{"name":"N","template":"Fuzz/T%d"}' % (i + 1) + ']}' * 99 for i in range(2)]
+put('deep-tall-chain', '\0'.join(tall + ['{"name":"n","children":[' * 99 + '{"name":"N"}' + ']}' * 99]))
 put('cycle', '{"name": "A", "children": [{"name": "B", "template": "Fuzz/T1"}]}\0'
              '{"name": "B", "children": [{"name": "A", "template": "Fuzz/T0"}]}')
 put('nested', '{"name": "Top", "components": [{"type": "TestRig", "fields": {"body": {"node": "Car/Front/Left/Hub"}}}],'

@@ -124,7 +124,11 @@ template <class T>
 struct Codec<T> {
   using Staged = T;
   static bool stage(const Value& v, Staged& out, StageContext& ctx) {
-    if (!v.isInteger()) return ctx.fail(std::string("expected an integer, found ") + v.kindName()), false;
+    if (!v.isInteger()) {
+      // A whole number beyond 64 bits is parsed as a double: too big, not a fraction.
+      if (v.isNumber() && std::fabs(v.asNumber()) >= 0x1p63) return ctx.fail("integer out of range"), false;
+      return ctx.fail(std::string("expected an integer, found ") + v.kindName()), false;
+    }
     int64_t i = v.asInt();
     if (i < int64_t(std::numeric_limits<T>::min()) ||
         (i > 0 && uint64_t(i) > uint64_t(std::numeric_limits<T>::max())))

@@ -103,9 +103,9 @@ class TemplateLoader final : public StageContext {
   }
 
   const std::string& error() const { return error_; }
-  // The failure depends on where the load was asked from (nested too deep below another
-  // template): not a property of the file, so not to be cached.
-  bool contextual() const { return contextual_; }
+  // Set when the failure depends on where the load was asked from (nested too deep below
+  // another template): not a property of the file, so not to be cached.
+  TemplateStore::Refusal contextual() const { return contextual_; }
 
   // StageContext
   void fail(std::string_view message) override {
@@ -155,8 +155,11 @@ class TemplateLoader final : public StageContext {
     type_ = nullptr;
     if (!v.isObject()) return failAt(std::string("a node must be an object, found ") + v.kindName());
     std::string under = parent >= 0 ? " (under '" + d_.nodes[parent].path + "')" : std::string();
-    if (depth > TemplateStore::kMaxNodeDepth)
+    if (depth + store_.levelsAbove_ > TemplateStore::kMaxNodeDepth) {
+      // Stop here, before recursing further: the outer templates' levels count too.
+      if (depth <= TemplateStore::kMaxNodeDepth) contextual_ = TemplateStore::Refusal::Levels;
       return failAt("nodes nested deeper than " + std::to_string(TemplateStore::kMaxNodeDepth) + " levels" + under);
+    }
     const Value* name = v.find("name");
     bool goodName = name && name->isString() && !name->asString().empty() &&
                     name->asString().find('/') == std::string::npos;
@@ -273,24 +276,29 @@ class TemplateLoader final : public StageContext {
         return failAt("template '" + path + "' nests itself (" + chain + path + ")");
       }
     std::string tooDeep = "templates nested deeper than " + std::to_string(TemplateStore::kMaxNesting) + " levels";
+    std::string tooTall = "nodes nested deeper than " + std::to_string(TemplateStore::kMaxNodeDepth) +
+                          " levels (through template '" + path + "')";
     // The load below recurses: stop at the limit before going further down.
     if (int(loading.size()) >= TemplateStore::kMaxNesting) {
-      contextual_ = true;
+      contextual_ = TemplateStore::Refusal::Nesting;
       return failAt(tooDeep + " (at template '" + path + "')");
     }
     if (!store_.exists(path)) return failAt("template '" + path + "' does not exist");
+    store_.levelsAbove_ += depth - 1;
+    store_.refusal_ = TemplateStore::Refusal::None;
     sub = store_.load(path);
+    store_.levelsAbove_ -= depth - 1;
     if (!sub) {
       if (store_.cached(path)) return failAt("template '" + path + "' does not load");
-      // Refused only for being this far down: the chain from here is too long.
-      contextual_ = true;
+      // Refused only for being this far down: the chain from here is too long or too tall.
+      contextual_ = store_.refusal_;
+      if (contextual_ == TemplateStore::Refusal::Levels) return failAt(tooTall);
+      contextual_ = TemplateStore::Refusal::Nesting;
       return failAt(tooDeep + " (through template '" + path + "')");
     }
     if (sub->scene) return failAt("template '" + path + "' is a scene, not one node");
     if (sub->nesting + 1 > TemplateStore::kMaxNesting) return failAt(tooDeep + " (through template '" + path + "')");
-    if (depth - 1 + sub->depth > TemplateStore::kMaxNodeDepth)
-      return failAt("nodes nested deeper than " + std::to_string(TemplateStore::kMaxNodeDepth) +
-                    " levels (through template '" + path + "')");
+    if (depth - 1 + sub->depth > TemplateStore::kMaxNodeDepth) return failAt(tooTall);
     nesting_ = std::max(nesting_, sub->nesting + 1);
     return true;
   }
@@ -423,7 +431,7 @@ class TemplateLoader final : public StageContext {
   std::vector<const Value*> fieldValues_;
   bool scene_ = false;
   int nesting_ = 1;
-  bool contextual_ = false;
+  TemplateStore::Refusal contextual_ = TemplateStore::Refusal::None;
   int node_ = -1;
   std::string pendingPath_;  // the node being read before it has a record (nested loads)
   const TypeInfo* type_ = nullptr;
@@ -590,7 +598,8 @@ std::shared_ptr<const TemplateData> TemplateStore::load(std::string_view path, s
       else
         e.error = loader.error();
       // Only a nested load can fail for where it was asked from; the outermost decides.
-      contextual = !ok && loader.contextual() && !loading_.empty();
+      contextual = !ok && loader.contextual() != Refusal::None && !loading_.empty();
+      if (contextual) refusal_ = loader.contextual();
     }
   }
   // A contextual failure is the outer template's fault: only the outermost one says it.

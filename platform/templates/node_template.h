@@ -72,6 +72,12 @@ class TemplateStore {
   std::vector<Entry> cache_;
   std::vector<std::pair<std::string, std::string>> texts_;  // putText: path, content
   std::vector<std::string> loading_;                        // loads in progress, outermost first
+  // Node levels of the outer templates above the one loading now: nested loads recurse, so
+  // the levels of the whole chain count against the limit, not only each file's own.
+  int levelsAbove_ = 0;
+  // Why the last nested load was refused for where it was asked from (not cached).
+  enum class Refusal { None, Nesting, Levels };
+  Refusal refusal_ = Refusal::None;
   friend class TemplateLoader;
 };
 

@@ -214,5 +214,40 @@ TEST_F(TemplateNestingTest, NodeLevelsCountThroughInstances) {
                        std::to_string(limit) + " levels (through template 'Tall/Column')");
 }
 
+// Tall/P0 -> Tall/P1 -> ...: `count` templates `levels` tall, each nesting the next at its
+// bottom node ("n/n/.../N").
+void putTallChain(int count, int levels) {
+  for (int i = 0; i < count; ++i) {
+    std::string node = i + 1 < count ? "{\"name\": \"N\", \"template\": \"Tall/P" + std::to_string(i + 1) + "\"}"
+                                     : std::string("{\"name\": \"N\"}");
+    for (int l = 1; l < levels; ++l) node = "{\"name\": \"n\", \"children\": [" + node + "]}";
+    TemplateStore::global().putText("Tall/P" + std::to_string(i), node);
+  }
+}
+
+TEST_F(TemplateNestingTest, NodeLevelsOfAWholeChainCountTogether) {
+  TemplateStore& store = TemplateStore::global();
+  const int limit = TemplateStore::kMaxNodeDepth;
+  const int levels = 20, count = TemplateStore::kMaxNesting;  // each short, together far too tall
+  putTallChain(count, levels);
+  LogCapture log;
+  std::string error;
+  EXPECT_EQ(store.load("Tall/P0", &error), nullptr);
+  std::string instance;
+  for (int l = 1; l < levels; ++l) instance += "n/";
+  EXPECT_EQ(error, store.fileOf("Tall/P0") + ": node '" + instance + "N': nodes nested deeper than " +
+                       std::to_string(limit) + " levels (through template 'Tall/P1')");
+  EXPECT_EQ(log.lines().size(), 1u);  // the ones below were not at fault
+  EXPECT_EQ(store.load("Tall/P0"), nullptr);
+  EXPECT_EQ(log.lines().size(), 1u);
+  // A tail of the chain that fits still loads and clones.
+  const int fits = count - 1 - (limit - levels) / (levels - 1);
+  auto tail = store.load("Tall/P" + std::to_string(fits));
+  ASSERT_NE(tail, nullptr) << fits;
+  EXPECT_LE(tail->depth, limit);
+  EXPECT_NE(instantiate(NodeTemplate("Tall/P" + std::to_string(fits))), nullptr);
+  EXPECT_EQ(store.load("Tall/P" + std::to_string(fits - 1)), nullptr);
+}
+
 }  // namespace
 }  // namespace vr
