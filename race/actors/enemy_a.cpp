@@ -41,15 +41,23 @@ void clEnemy_A::declare(vr::TypeBuilder<clEnemy_A>& t) {
       .field<&clEnemy_A::mindScript>("mindScript")
       .field<&clEnemy_A::mindScriptLooping>("mindScriptLooping")
       .field<&clEnemy_A::mindScriptGoalTimeOut>("mindScriptGoalTimeOut")
-      .field<&clEnemy_A::botProfile>("botProfile");
+      .field<&clEnemy_A::botProfile>("botProfile")
+      .field<&clEnemy_A::unstagedActivationRange>("unstagedActivationRange")
+      .field<&clEnemy_A::unstagedMotionVector>("unstagedMotionVector");
 }
 
 void clEnemy_A::onCreate() {
   clThemeManager* themes = clThemeManager::GetInstance();
   vr::SceneNode* holder = meshActive.get();
-  if (!themes || !holder) return;
-  const vr::NodeTemplate look = themes->GetNextAvatar();
-  if (look.empty()) return;
+  // Without a body the bot still races, unseen: say why once rather than leave an empty road.
+  const char* missing = !holder ? "no meshActive holder" : !themes ? "no theme manager in the scene" : nullptr;
+  const vr::NodeTemplate look = missing ? vr::NodeTemplate() : themes->GetNextAvatar();
+  if (!missing && look.empty()) missing = "the theme manager has no bot bodies";
+  if (missing) {
+    if (!bodyWarningGiven) vr::logLine("ERROR: bot " + node().name() + " has no body: " + missing);
+    bodyWarningGiven = true;
+    return;
+  }
   if (vr::SceneNode* body = vr::instantiate(look, holder)) {
     body->setLocalPosition({0, 0, 0});
     body->setLocalRotation(vr::Quat::identity());
@@ -117,6 +125,12 @@ void clEnemy_A::StartEnemy(vr::Vec3 pos, vr::Vec3 dir, int32_t paramA, int32_t p
   if (vr::SceneNode* e = actor_links::exitMark(maestro)) exit = e->position();
   targetPos = exit + vr::Vec3(vr::Random::rangeFloat(-10, 10), pos.y, 0);
 
+  // Placed without a stage actor (a track piece's own spawn node, which passes no motion and no
+  // range), the bot races by the template's own values instead of parking for good.
+  if (!actor) {
+    if (dir == vr::Vec3(0, 0, 0)) dir = unstagedMotionVector;
+    if (paramA < 0) paramA = static_cast<int32_t>(unstagedActivationRange);
+  }
   botProfile.motionVector = dir;
   botProfile.activationRange = float(paramA);
   botProfile.changeLaneCount = 0;

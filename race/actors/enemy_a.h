@@ -96,6 +96,9 @@ class clEnemy_A : public clEnemyBase {
   bool mindMetaGoalActionCompleted = true;
   stBotProfile botProfile;
   int32_t arrivalSlotIndex = -1;
+  // (scene) range and motion of a bot placed without a stage actor; by default it never wakes.
+  float unstagedActivationRange = -1;
+  vr::Vec3 unstagedMotionVector;
   uint32_t layerMaskGround = 0;
   uint32_t layerMaskWalls = 0;
   int32_t layerWalls = -1;
@@ -105,6 +108,7 @@ class clEnemy_A : public clEnemyBase {
   int32_t layerBridgeTrigger = -1;
   int32_t layerPickup = -1;
   static inline int32_t GUID_generatorBotID = -1;  // last botID handed out
+  static inline bool bodyWarningGiven = false;     // a bot without a body has been logged
   vr::NodeRef lastCheckPoint;          // no effect
   bool nameIsShowing = false;          // no effect
   static constexpr float cDefaultColliderHeight = 2.5f;

@@ -333,19 +333,28 @@ TEST_F(BotTest, ScriptedMindHoldsEachGoalForItsTimeOutThenTurnsTerminator) {
   }
 }
 
-TEST_F(BotTest, BotPlacedWithoutAStageActorStaysWhereItWasPlaced) {
-  maestro->PlaceEnemyAt({1.5f, 0.2f, 40});
+TEST_F(BotTest, BotPlacedWithoutAStageActorRacesByTheTemplatesRangeAndMotion) {
+  maestro->PlaceEnemyAt({1.5f, 0.2f, 60});
   ASSERT_FALSE(maestro->botList.empty());
   clEnemy_A* bot = maestro->botList.back().get();
-  EXPECT_EQ(bot->node().position(), vr::Vec3(1.5f, 0.2f, 40));
+  EXPECT_EQ(bot->node().position(), vr::Vec3(1.5f, 0.2f, 60));
   EXPECT_FALSE(bot->associatedVideoActor);
+  EXPECT_EQ(bot->botProfile.activationRange, bot->unstagedActivationRange);
+  EXPECT_EQ(bot->botProfile.motionVector, bot->unstagedMotionVector);
+  ASSERT_GT(bot->unstagedActivationRange, 0) << "the shipped bot must wake without a stage actor";
+  ASSERT_GT(bot->unstagedMotionVector.z, 0);
   ASSERT_TRUE(stepUntil(bot, eBotState::WAIT_RANGE));
+  // The camera 70 away: out of range, the bot waits where it was placed.
   frames(30);
-  EXPECT_EQ(bot->botState, eBotState::WAIT_RANGE);  // its range is -1: it never wakes by itself
-  bot->RequestImediateRangeActivation();
+  EXPECT_EQ(bot->botState, eBotState::WAIT_RANGE);
+  EXPECT_EQ(bot->node().position(), vr::Vec3(1.5f, 0.2f, 60));
+  camera->node().setPosition({0, 3, 60 - bot->unstagedActivationRange + 1});
+  frames(2);
   EXPECT_EQ(bot->botState, eBotState::DRIVE);
   frames(60);
-  EXPECT_EQ(bot->node().position(), vr::Vec3(1.5f, 0.2f, 40));  // no motion, no lane change
+  const vr::Vec3 p = bot->node().position();
+  EXPECT_GT(p.z, 60);
+  EXPECT_EQ(p.x, 1.5f);  // straight ahead: no stage actor, no lane changes
 
   // Killed and placed again, it forgets any stage actor it had.
   bot->currentState = clEnemy_A::STATE_DIE;
@@ -405,7 +414,7 @@ TEST_F(BotLooksTest, BotsTakeTheThemeManagersBodiesInTurn) {
   vr::SceneNode* themes = vr::instantiate(vr::NodeTemplate("Game/ThemeManager"), nullptr);
   ASSERT_NE(themes, nullptr);
   buildPool({kCoin, kBot}, {0, 6});
-  const char* expected[] = {"BotBody1", "BotBody2", "BotBody3", "BotBody4", "BotBody0", "BotBody1"};
+  const char* expected[] = {"BotBody1", "BotBody2", "BotBody3", "BotBody4", "BotBody5", "BotBody0"};
   for (int32_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     clEnemy_A* bot = actorAt<clEnemy_A>(i);

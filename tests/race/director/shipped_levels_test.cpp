@@ -1,6 +1,6 @@
 // The shipped race engine and its level table: every level builds on its stage without a
 // fallback, starts where the stage's cursor starts, finishes at (or, generated, before) the
-// filmed finish line, keeps its coins and parked cars on the road and within the pools.
+// filmed finish line, keeps its coins and bots on the road and within the pools.
 #include <algorithm>
 #include <functional>
 #include <set>

@@ -79,6 +79,19 @@ TEST_F(RaceLoopTest, HoldingAndSteeringWinsAndBooksTheLevelAndMoney) {
   auto d = profile("win");
   EXPECT_EQ(d.pScore.pLevel, 1);
   EXPECT_EQ(d.pShop.pTokens, int64_t(number(r.summary, "money")));
+  // A race that plays as built logs no failure (a bot without a body, a stage that does not load).
+  EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+}
+
+TEST_F(RaceLoopTest, HoldingAndSteeringWinsTheFirstLevelsOnEachStage) {
+  // Seeds whose bots once weaved into the car's way on the first, generated and night stages.
+  for (const char* seed : {"2", "7"}) {
+    SCOPED_TRACE(seed);
+    RaceRun r = run(std::string("levels") + seed, std::string("--autoplay best --races 3 --seed ") + seed);
+    ASSERT_TRUE(r.hasSummary) << r.out;
+    EXPECT_EQ(number(r.summary, "wins"), 3) << r.out;
+    EXPECT_EQ(number(r.summary, "level"), 3);
+  }
 }
 
 TEST_F(RaceLoopTest, CoastingLosesAndKeepsTheLevel) {

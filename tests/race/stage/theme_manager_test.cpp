@@ -111,8 +111,9 @@ TEST_F(ThemeManagerTest, TheShippedThemeManagerLoadsAndThemesTheSharedMaterials)
   EXPECT_EQ(n->name(), "ThemeManager");
   auto* m = n->getComponent<clThemeManager>();
   ASSERT_GE(m->themes.size(), 3u);
-  ASSERT_EQ(m->avatarArray.size(), 5u);
-  for (int i = 0; i < 5; ++i) {
+  // As many bodies as the busiest stage has bots, so no two cars of a race look alike.
+  ASSERT_GE(m->avatarArray.size(), 6u);
+  for (int i = 0; i < int(m->avatarArray.size()); ++i) {
     EXPECT_EQ(m->avatarArray[i].path(), "Game/Avatars/BotBody" + std::to_string(i));
     EXPECT_NE(m->avatarArray[i].data(), nullptr);
   }
