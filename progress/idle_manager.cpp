@@ -191,7 +191,7 @@ clProfileManager* clIdleManager::mProfileForUpgrade(const char* aOperation) {
 bool clIdleManager::mUpgradePaid(int32_t& aLevel, int64_t aCost, bool aForFree) {
   // The menus check the money, the top level and the lock before they call; here an upgrade
   // always goes through and the money floors at 0.
-  if (!aForFree) clGameRefs::pProfileManager->mDecShopTokens(aCost);
+  if (!aForFree) clGameRefs::pProfileManager.get()->mDecShopTokens(aCost);
   aLevel += 1;
   SaveData();
   return true;

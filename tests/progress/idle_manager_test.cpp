@@ -119,13 +119,12 @@ struct PaidParameter {
   const char* name;
   int32_t Idle::*level;
   int32_t clProfileManagerDefs::stIdleData::*saved;
-  bool (Idle::*upgrade)(bool);
-  int64_t (Idle::*cost)() const;
+  bool (*upgrade)(Idle&, bool);
 };
 const PaidParameter kPaid[] = {
-    {"strength", &Idle::strengthLevel, &clProfileManagerDefs::stIdleData::strengthLevel, &Idle::UpgradeParameterStrength, &Idle::GetStrengthUpgradeCost},
-    {"skipping", &Idle::skippingLevel, &clProfileManagerDefs::stIdleData::skippingLevel, &Idle::UpgradeParameterSkipping, &Idle::GetSkippingUpgradeCost},
-    {"offline", &Idle::offlineLevel, &clProfileManagerDefs::stIdleData::offlineLevel, &Idle::UpgradeParameterOffline, &Idle::GetOfflineUpgradeCost},
+    {"strength", &Idle::strengthLevel, &clProfileManagerDefs::stIdleData::strengthLevel, [](Idle& m, bool f) { return m.UpgradeParameterStrength(f); }},
+    {"skipping", &Idle::skippingLevel, &clProfileManagerDefs::stIdleData::skippingLevel, [](Idle& m, bool f) { return m.UpgradeParameterSkipping(f); }},
+    {"offline", &Idle::offlineLevel, &clProfileManagerDefs::stIdleData::offlineLevel, [](Idle& m, bool f) { return m.UpgradeParameterOffline(f); }},
 };
 
 TEST_F(IdleTest, PaidUpgradeTakesTheCostAndSavesTheLevels) {
@@ -134,7 +133,7 @@ TEST_F(IdleTest, PaidUpgradeTakesTheCostAndSavesTheLevels) {
     start(withMoney(1000));
     idle->LoadData();
     idle->*p.level = 9;  // costs 760
-    ASSERT_TRUE((idle->*p.upgrade)(false));
+    ASSERT_TRUE(p.upgrade(*idle, false));
     EXPECT_EQ(idle->*p.level, 10);
     EXPECT_EQ(store->mGetShopTokens(), 240);
     const auto saved = savedIdle();
@@ -152,7 +151,7 @@ TEST_F(IdleTest, UpgradeBeyondTheMoneyFloorsItAtZero) {
     start(withMoney(849));
     idle->LoadData();
     idle->*p.level = 10;  // costs 850
-    EXPECT_TRUE((idle->*p.upgrade)(false));
+    EXPECT_TRUE(p.upgrade(*idle, false));
     EXPECT_EQ(idle->*p.level, 11);
     EXPECT_EQ(store->mGetShopTokens(), 0);
     EXPECT_EQ(savedIdle().*p.saved, 11);
@@ -165,7 +164,7 @@ TEST_F(IdleTest, FreeUpgradesNeedNoMoney) {
     SCOPED_TRACE(p.name);
     start(withMoney(0));
     idle->LoadData();
-    EXPECT_TRUE((idle->*p.upgrade)(true));
+    EXPECT_TRUE(p.upgrade(*idle, true));
     EXPECT_EQ(idle->*p.level, 1);
     EXPECT_EQ(store->mGetShopTokens(), 0);
     engine->world().destroyImmediate(&idle->node());
