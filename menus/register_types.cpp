@@ -1,6 +1,23 @@
 #include "menus/register_types.h"
 
+#include "menus/menu_camera.h"
 #include "menus/menu_manager.h"
+#include "menus/popup_manager.h"
+#include "menus/popups.h"
+#include "menus/sub_menu.h"
 #include "platform/templates/type_registry.h"
 
-void registerMenuTypes() { vr::TypeRegistry::global().add<clMenuManager>(); }
+void registerMenuTypes() {
+  vr::TypeRegistry& r = vr::TypeRegistry::global();
+  r.add<clMenuManager>();
+  r.add<clSubMenu>();
+  r.add<clMenuCamera>();
+  r.add<clPopupManager>();
+  r.add<clPopup>();
+  r.add<clPopupOk>();
+  r.add<clPopupYesNo>();
+  r.add<clPopupYesNoCancel>();
+  r.add<clPopupNoButtons>();
+  r.add<clPopupDebugFeatures>();
+  r.add<clPopupOfflineEarnings>();
+}

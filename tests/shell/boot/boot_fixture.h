@@ -76,9 +76,15 @@ class BootTest : public ::testing::Test {
       if (name == "Game" || name == "Menus") continue;
       fs::create_directory_symlink(e.path(), content / name);
     }
-    if (race == Race::StandIn)
-      for (const char* name : {"Game", "Menus"})
-        fs::create_directory_symlink(fs::path(VR_TEST_FIXTURES) / "flow" / name, content / name);
+    // The menus' shared templates (shadows, popups) are the game's; the pages are the stand-ins'.
+    fs::create_directories(content / "Menus");
+    for (const auto& e : fs::directory_iterator(fs::path(VR_CONTENT_DIR) / "Menus"))
+      if (e.path().filename() != "SubMenus") fs::create_symlink(e.path(), content / "Menus" / e.path().filename());
+    if (race == Race::StandIn) {
+      fs::create_directory_symlink(fs::path(VR_TEST_FIXTURES) / "flow" / "Game", content / "Game");
+      fs::create_directory_symlink(fs::path(VR_TEST_FIXTURES) / "flow" / "Menus" / "SubMenus",
+                                   content / "Menus" / "SubMenus");
+    }
     vr::EngineConfig cfg;
     cfg.contentDir = content.string();
     // The layer names, as the game loads them before its first scene.
