@@ -167,7 +167,8 @@ TEST_F(BootTest, MissingManagerTemplateStopsTheBootAtItsStep) {
   fs::create_directories(content / "Managers");
   for (const auto& e : fs::directory_iterator(VR_CONTENT_DIR))
     if (e.path().filename() != "Managers") fs::create_directory_symlink(e.path(), content / e.path().filename());
-  for (const char* m : {"AdManager", "SoundManager", "GameManager"})
+  // The idle manager is a node of the start scene, not one the loader creates.
+  for (const char* m : {"AdManager", "SoundManager", "GameManager", "IdleManager"})
     fs::copy_file(fs::path(VR_CONTENT_DIR) / "Managers" / (std::string(m) + ".json"),
                   content / "Managers" / (std::string(m) + ".json"));
   vr::EngineConfig cfg;
