@@ -373,7 +373,7 @@ struct GameRun {
   std::vector<RaceFigures> races;
   std::vector<BuildFigures> builds;
   std::vector<double> videoFramesPerStep;  // stage video frames advanced per live frame
-  std::vector<double> drawCalls, textUploads;  // per steady live frame (a window only)
+  std::vector<double> drawCalls, textUploads, culled;  // per steady live frame (a window only)
   std::vector<double> cameras, meshes, sprites, labels, particles, trails;  // gathered per frame
   std::string clip;                        // the stage video of the measured race frames
 };
@@ -444,6 +444,7 @@ GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks) 
           const vr::RenderStats st = rs->stats();
           run.drawCalls.push_back(double(st.drawCalls));
           run.textUploads.push_back(double(st.textUploads));
+          run.culled.push_back(double(st.meshesCulled));
           const vr::FrameScene& fs = rs->scene();
           run.cameras.push_back(double(fs.cameras.size()));
           run.meshes.push_back(double(fs.meshes.size()));
@@ -578,7 +579,7 @@ std::vector<double> backdropFrames(const std::string& clip, int frames) {
 
 int windowed(const Options& o) {
   std::vector<double> race, parts[kParts];
-  double draws = 0, textPerFrame = 0;
+  double draws = 0, culled = 0, textPerFrame = 0;
   char sceneLine[256] = "";
   std::string clip;
   double perStep = 0;
@@ -607,6 +608,7 @@ int windowed(const Options& o) {
                   percentile(run.cameras, 50), percentile(run.meshes, 50), percentile(run.sprites, 50),
                   percentile(run.labels, 50), percentile(run.particles, 50), percentile(run.trails, 50));
     draws = percentile(run.drawCalls, 50);
+    culled = percentile(run.culled, 50);
     if (run.textUploads.size() > 1)
       textPerFrame = (run.textUploads.back() - run.textUploads.front()) / double(run.textUploads.size() - 1);
     for (double d : run.videoFramesPerStep) perStep += d;
@@ -624,8 +626,9 @@ int windowed(const Options& o) {
   double r50 = percentile(race, 50), b50 = percentile(bare, 50);
   std::printf("race, 768 x 1024 window: %zu live race frames after %d, seed %u, %d cores usable\n", race.size(),
               kWarmLiveFrames, o.seed, usableCores());
-  std::printf("stage video %s, %.2f video frames per race frame; %.0f draw calls, %.2f text uploads per frame\n",
-              clip.c_str(), perStep, draws, textPerFrame);
+  std::printf("stage video %s, %.2f video frames per race frame; %.0f draw calls (%.0f meshes out of view left "
+              "out), %.2f text uploads per frame\n",
+              clip.c_str(), perStep, draws, culled, textPerFrame);
   std::printf("%s\n", sceneLine);
   printBudgetLine("race frame:   ", race);
   for (int k = 0; k < kParts; ++k)

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/camera/frustum.h"
 #include "platform/math/color.h"
 #include "platform/math/mat4.h"
 #include "platform/math/vec.h"
@@ -46,6 +47,8 @@ class Camera : public Component {
   // View space to clip space (OpenGL conventions, see mat4.h).
   Mat4 projectionMatrix() const;
   Mat4 viewProjectionMatrix() const { return projectionMatrix() * viewMatrix(); }
+  // What the camera can see now, for leaving out things outside its view.
+  Frustum frustum() const { return Frustum::fromViewProjection(viewProjectionMatrix()); }
 
   // A world point as (screen x, screen y, distance along the view axis). A point behind a
   // perspective camera gets a negative distance and a mirrored screen position.

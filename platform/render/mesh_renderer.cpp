@@ -1,5 +1,7 @@
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/scene/scene_node.h"
+
 namespace vr {
 
 void MeshRenderer::declare(TypeBuilder<MeshRenderer>& t) {
@@ -25,6 +27,36 @@ const Material& MeshRenderer::drawMaterial() const {
 const Texture* MeshRenderer::drawTexture() const {
   if (mainTexture) return mainTexture.get();
   return material ? material->mainTexture.get() : nullptr;
+}
+
+}  // namespace vr
+
+namespace vr {
+
+Bounds MeshRenderer::localBounds(PrimitiveMesh mesh) {
+  switch (mesh) {
+    case PrimitiveMesh::Box:
+    case PrimitiveMesh::Sphere: return {{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+    case PrimitiveMesh::Cylinder: return {{0, 0, 0}, {0.5f, 1, 0.5f}};
+    case PrimitiveMesh::Plane: return {{0, 0, 0}, {5, 0, 5}};
+    case PrimitiveMesh::Quad: return {{0, 0, 0}, {0.5f, 0.5f, 0}};
+    case PrimitiveMesh::None: break;
+  }
+  return {};
+}
+
+const MeshPlacement& MeshRenderer::placement() const {
+  const SceneNode& n = node();
+  PlacementKey key{n.position(), n.lossyScale(), n.rotation(), mesh};
+  if (placed_ && key == placedFor_) return placement_;
+  placedFor_ = key;
+  placed_ = true;
+  placement_.model = Mat4::trs(key.position, key.rotation, key.scale);
+  Mat4 inv = placement_.model.inverse().transposed();
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) placement_.normal[c * 3 + r] = inv.at(r, c);
+  placement_.bounds = Bounds::transformed(localBounds(mesh), placement_.model);
+  return placement_;
 }
 
 }  // namespace vr

@@ -7,6 +7,8 @@
 //   Quad      1 x 1 in the xy plane, facing -z (towards a camera that looks along +z)
 #include <memory>
 
+#include "platform/camera/frustum.h"
+#include "platform/math/mat4.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/templates/type_registry.h"
@@ -19,6 +21,13 @@ template <>
 struct EnumNames<PrimitiveMesh> {
   static constexpr std::pair<const char*, int> names[] = {
       {"None", 0}, {"Box", 1}, {"Sphere", 2}, {"Cylinder", 3}, {"Plane", 4}, {"Quad", 5}};
+};
+
+// Where a mesh renderer's mesh is in the world for its node's current pose.
+struct MeshPlacement {
+  Mat4 model;          // mesh to world
+  float normal[9]{};   // the inverse transpose of the model's 3 x 3, column-major
+  Bounds bounds;       // the mesh's box in world space
 };
 
 class MeshRenderer : public Renderer {
@@ -41,8 +50,23 @@ class MeshRenderer : public Renderer {
   // The texture to draw with: the override, else the material's (may be null).
   const Texture* drawTexture() const;
 
+  // The mesh's placement for the node's pose now. Kept between calls and worked out again
+  // only when the node's world position, rotation or scale, or the mesh, has changed.
+  const MeshPlacement& placement() const;
+  // The box of a built-in mesh in its own space (empty for None).
+  static Bounds localBounds(PrimitiveMesh mesh);
+
  private:
   std::shared_ptr<Material> own_;  // the copy made by ownMaterial()
+  struct PlacementKey {
+    Vec3 position, scale;
+    Quat rotation;
+    PrimitiveMesh mesh = PrimitiveMesh::None;
+    bool operator==(const PlacementKey&) const = default;
+  };
+  mutable PlacementKey placedFor_;
+  mutable bool placed_ = false;
+  mutable MeshPlacement placement_;
 };
 
 }  // namespace vr

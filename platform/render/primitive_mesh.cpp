@@ -1,6 +1,7 @@
 #include "platform/render/primitive_mesh.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vr {
 namespace {
@@ -72,13 +73,29 @@ MeshData cylinder() {
   }
   return m;
 }
+
+// Winds every triangle counter-clockwise as seen from the side its normals face, so the hidden
+// sides of closed meshes can be left out by the rasteriser.
+MeshData faceOutwards(MeshData m) {
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const MeshVertex& a = m.vertices[m.indices[i]];
+    const MeshVertex& b = m.vertices[m.indices[i + 1]];
+    const MeshVertex& c = m.vertices[m.indices[i + 2]];
+    Vec3 geometric = Vec3::cross(Vec3{b.px - a.px, b.py - a.py, b.pz - a.pz}, Vec3{c.px - a.px, c.py - a.py, c.pz - a.pz});
+    Vec3 normal{a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz};
+    // In this left-handed space a triangle wound counter-clockwise towards the viewer has its
+    // cross product pointing away from them.
+    if (Vec3::dot(geometric, normal) > 0) std::swap(m.indices[i + 1], m.indices[i + 2]);
+  }
+  return m;
+}
 }  // namespace
 
 MeshData buildPrimitive(PrimitiveMesh kind) {
   switch (kind) {
-    case PrimitiveMesh::Box: return box();
-    case PrimitiveMesh::Sphere: return sphere();
-    case PrimitiveMesh::Cylinder: return cylinder();
+    case PrimitiveMesh::Box: return faceOutwards(box());
+    case PrimitiveMesh::Sphere: return faceOutwards(sphere());
+    case PrimitiveMesh::Cylinder: return faceOutwards(cylinder());
     case PrimitiveMesh::Plane: {
       MeshData m;
       quad(m, {0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0});

@@ -1,6 +1,7 @@
 #pragma once
-// Vertex data of the built-in meshes (sizes in mesh_renderer.h). Normals point outwards;
-// uv runs 0..1 with v = 0 at the bottom of each face.
+// Vertex data of the built-in meshes (sizes in mesh_renderer.h). Normals point outwards, and
+// triangles wind counter-clockwise seen from the side their normals face; uv runs 0..1 with
+// v = 0 at the bottom of each face.
 #include <cstdint>
 #include <vector>
 

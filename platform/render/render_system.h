@@ -23,6 +23,8 @@ struct RenderStats {
   uint64_t videoUploads = 0;    // of them, video frames
   uint64_t textUploads = 0;     // of them, text rasters
   uint64_t drawCalls = 0;       // in the last frame drawn
+  uint64_t meshesDrawn = 0;     // in the last frame drawn, over all cameras
+  uint64_t meshesCulled = 0;    // in the last frame drawn: meshes left out of a camera's picture, out of its view
 };
 
 // Draws gathered frames. Called on the main thread with its context current.

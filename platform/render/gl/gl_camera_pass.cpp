@@ -3,6 +3,8 @@
 // focus blur.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 
 #include "platform/camera/camera.h"
 #include "platform/render/focus_blur.h"
@@ -14,12 +16,6 @@
 namespace vr::gl {
 namespace {
 const Vec3 kLightDir = Vec3{0.3f, 0.8f, -0.5f}.normalized();
-
-void normalMatrix(const Mat4& model, float out[9]) {
-  Mat4 n = model.inverse().transposed();
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) out[c * 3 + r] = n.at(r, c);
-}
 }  // namespace
 
 void Device::drawCamera(const Camera& cam, const FrameScene& scene, const Viewport& vp) {
@@ -53,16 +49,32 @@ void Device::drawCameraContents(const Camera& cam, const FrameScene& scene, cons
   }
   drawBackdrop(cam, vp);
 
-  Mat4 viewProj = cam.viewProjectionMatrix();
+  const Mat4 viewProj = cam.viewProjectionMatrix();
+  const Frustum view = Frustum::fromViewProjection(viewProj);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   setBlend(BlendMode::Opaque);
   glDepthMask(GL_TRUE);
+  // Opaque meshes in any order give the same picture through the depth test, so the ones
+  // that share a mesh, shader and texture go in one draw (in scene order within it).
+  opaque_.clear();
   for (const MeshRenderer* m : scene.meshes)
-    if (cam.seesLayer(m->node().layer()) && !m->drawMaterial().transparent()) drawMesh(*m, viewProj);
+    if (cam.seesLayer(m->node().layer()) && !m->drawMaterial().transparent() && inView(*m, view))
+      opaque_.push_back({batchKey(*m, &view), uint32_t(opaque_.size()), m});
+  // Scene order breaks ties (std::sort, unlike stable_sort, takes no buffer per frame).
+  std::sort(opaque_.begin(), opaque_.end(), [](const OpaqueMesh& a, const OpaqueMesh& b) {
+    return a.key != b.key ? a.key < b.key : a.order < b.order;
+  });
+  for (size_t i = 0; i < opaque_.size();) {
+    size_t j = i;
+    batch_.clear();
+    while (j < opaque_.size() && opaque_[j].key == opaque_[i].key) batch_.push_back(opaque_[j++].renderer);
+    drawMeshes(opaque_[i].key, batch_.data(), batch_.size(), viewProj);
+    i = j;
+  }
   glDepthMask(GL_FALSE);
-  drawTransparent(cam, scene, viewProj);
+  drawTransparent(cam, scene, viewProj, view);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
@@ -108,35 +120,86 @@ void Device::drawBackdrop(const Camera& cam, const Viewport&) {
   glDepthMask(GL_TRUE);
 }
 
-void Device::drawMesh(const MeshRenderer& r, const Mat4& viewProj) {
-  int kind = int(r.mesh);
-  if (kind <= 0 || kind > 5) return;
+bool Device::inView(const MeshRenderer& r, const Frustum& view) {
+  if (r.mesh == PrimitiveMesh::None) return false;
+  if (view.intersects(r.placement().bounds)) return true;
+  ++stats_.meshesCulled;
+  return false;
+}
+
+Device::MeshBatchKey Device::batchKey(const MeshRenderer& r, const Frustum* view) {
   const Material& mat = r.drawMaterial();
-  const SceneNode& n = r.node();
-  Mat4 model = Mat4::trs(n.position(), n.rotation(), n.lossyScale());
-  Mat4 mvp = viewProj * model;
-  float nm[9];
-  normalMatrix(model, nm);
-  meshProgram_.use();
-  glUniformMatrix4fv(meshUniforms_.mvp, 1, GL_FALSE, mvp.m);
-  glUniformMatrix3fv(meshUniforms_.normalMat, 1, GL_FALSE, nm);
-  Rgba c = mat.color();
-  glUniform4f(meshUniforms_.color, c.r, c.g, c.b, c.a);
-  int mode = mat.shader == Material::Shader::Lit ? 0 : mat.shader == Material::Shader::Unlit ? 1 : 2;
-  glUniform1i(meshUniforms_.mode, mode);
-  if (mode == 2) {
-    Rgba top = mat.getColor("_TopColor"), bottom = mat.getColor("_BottomColor");
-    glUniform4f(meshUniforms_.top, top.r, top.g, top.b, top.a);
-    glUniform4f(meshUniforms_.bottom, bottom.r, bottom.g, bottom.b, bottom.a);
-    glUniform1f(meshUniforms_.ratio, mat.getFloat("_Ratio", 1.f));
+  MeshBatchKey k;
+  k.kind = int(r.mesh);
+  k.mode = mat.shader == Material::Shader::Lit ? 0 : mat.shader == Material::Shader::Unlit ? 1 : 2;
+  const Texture* t = r.drawTexture();
+  k.texture = t && t->width() > 0 && t->height() > 0 ? t : nullptr;
+  const bool closed = r.mesh == PrimitiveMesh::Box || r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Cylinder;
+  if (view && closed) {
+    const MeshPlacement& at = r.placement();
+    // Convex and seen wholly from outside: every hidden face lies behind a visible one.
+    if (view->beyondNearPlane(at.bounds)) {
+      const Mat4& m = at.model;
+      float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                  m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                  m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+      // A mirroring scale turns the winding round; a flattened mesh keeps every face.
+      if (det > 0) k.faces = Faces::Front;
+      else if (det < 0) k.faces = Faces::FrontMirrored;
+    }
   }
+  return k;
+}
+
+void Device::drawMeshes(const MeshBatchKey& key, const MeshRenderer* const* meshes, size_t count,
+                        const Mat4& viewProj) {
+  if (key.kind <= 0 || key.kind > 5 || count == 0) return;
+  instances_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const MeshRenderer& r = *meshes[i];
+    const Material& mat = r.drawMaterial();
+    const MeshPlacement& at = r.placement();
+    MeshInstance& in = instances_[i];
+    const Mat4 mvp = viewProj * at.model;
+    std::copy(std::begin(mvp.m), std::end(mvp.m), in.mvp);
+    std::copy(std::begin(at.normal), std::end(at.normal), in.normal);
+    const Rgba c = mat.color();
+    const Rgba top = key.mode == 2 ? mat.getColor("_TopColor") : Rgba::white();
+    const Rgba bottom = key.mode == 2 ? mat.getColor("_BottomColor") : Rgba::white();
+    const float rgba[3][4] = {{c.r, c.g, c.b, c.a}, {top.r, top.g, top.b, top.a}, {bottom.r, bottom.g, bottom.b, bottom.a}};
+    std::copy(rgba[0], rgba[0] + 4, in.color);
+    std::copy(rgba[1], rgba[1] + 4, in.top);
+    std::copy(rgba[2], rgba[2] + 4, in.bottom);
+    in.ratio = key.mode == 2 ? mat.getFloat("_Ratio", 1.f) : 1.f;
+  }
+  meshProgram_.use();
+  glUniform1i(meshUniforms_.textured, key.texture ? 1 : 0);
+  glUniform1i(meshUniforms_.mode, key.mode);
   glUniform3f(meshUniforms_.lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
-  bind(r.drawTexture());
-  const MeshBuffers& m = meshes_[kind];
+  if (key.texture) bind(key.texture);
+  const MeshBuffers& m = meshes_[key.kind];
   glBindVertexArray(m.vao);
-  glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
+  const GLintptr base = instanceStream_.write(instances_.data(), GLsizeiptr(count * sizeof(MeshInstance)));
+  auto attrib = [&](GLuint loc, GLint size, size_t offset) {
+    glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                          reinterpret_cast<void*>(base + GLintptr(offset)));
+  };
+  for (GLuint col = 0; col < 4; ++col) attrib(3 + col, 4, offsetof(MeshInstance, mvp) + col * 4 * sizeof(float));
+  for (GLuint col = 0; col < 3; ++col) attrib(7 + col, 3, offsetof(MeshInstance, normal) + col * 3 * sizeof(float));
+  attrib(10, 4, offsetof(MeshInstance, color));
+  attrib(11, 4, offsetof(MeshInstance, top));
+  attrib(12, 4, offsetof(MeshInstance, bottom));
+  attrib(13, 1, offsetof(MeshInstance, ratio));
+  if (key.faces != Faces::All) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(key.faces == Faces::Front ? GL_CCW : GL_CW);
+  }
+  glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(count));
+  if (key.faces != Faces::All) glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
   ++stats_.drawCalls;
+  stats_.meshesDrawn += count;
 }
 
 void Device::drawBlurred(const Camera&, const Viewport& vp, float size, float eyes) {

@@ -14,6 +14,8 @@ namespace {
 uint32_t gNextContext = 1;
 // 2 MiB: about 58,000 quad vertices, several frames of a busy screen before a restart.
 constexpr GLsizeiptr kQuadBufferBytes = GLsizeiptr(2) << 20;
+// 1 MiB: about 6,900 meshes, a dozen frames of a race.
+constexpr GLsizeiptr kInstanceBufferBytes = GLsizeiptr(1) << 20;
 
 // A soft round dot: white, alpha falling off smoothly to the rim.
 Image softDot(int size) {
@@ -84,7 +86,8 @@ Device::~Device() {
     if (m.ibo) glDeleteBuffers(1, &m.ibo);
   }
   if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
-  if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
+  quadStream_.release();
+  instanceStream_.release();
   screenTarget_.release();
   blurTarget_.release();
   // Textures that outlive the device keep a name of a dead context; the context id tells
@@ -105,13 +108,8 @@ bool Device::init() {
       !quadProgram_.build(kQuadVertex, kQuadFragment, error_) ||
       !blurProgram_.build(kQuadVertex, kBlurFragment, error_))
     return false;
-  meshUniforms_.mvp = meshProgram_.uniform("uMvp");
-  meshUniforms_.normalMat = meshProgram_.uniform("uNormalMat");
-  meshUniforms_.color = meshProgram_.uniform("uColor");
+  meshUniforms_.textured = meshProgram_.uniform("uTextured");
   meshUniforms_.mode = meshProgram_.uniform("uMode");
-  meshUniforms_.top = meshProgram_.uniform("uTop");
-  meshUniforms_.bottom = meshProgram_.uniform("uBottom");
-  meshUniforms_.ratio = meshProgram_.uniform("uRatio");
   meshUniforms_.lightDir = meshProgram_.uniform("uLightDir");
   quadMvp_ = quadProgram_.uniform("uMvp");
   blurUniforms_.mvp = blurProgram_.uniform("uMvp");
@@ -138,14 +136,17 @@ bool Device::init() {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(6 * sizeof(float)));
+    // The per-instance attributes: pointed at each batch's data when it is drawn.
+    for (GLuint loc = 3; loc <= 13; ++loc) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribDivisor(loc, 1);
+    }
     m.count = GLsizei(data.indices.size());
   }
+  instanceStream_.create(kInstanceBufferBytes);
   glGenVertexArrays(1, &quadVao_);
   glBindVertexArray(quadVao_);
-  glGenBuffers(1, &quadVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  quadCapacity_ = kQuadBufferBytes;
-  glBufferData(GL_ARRAY_BUFFER, quadCapacity_, nullptr, GL_STREAM_DRAW);
+  quadStream_.create(kQuadBufferBytes);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
@@ -155,6 +156,9 @@ bool Device::init() {
   glBindVertexArray(0);
   quadVerts_.reserve(4096);
   items_.reserve(1024);
+  opaque_.reserve(1024);
+  batch_.reserve(1024);
+  instances_.reserve(1024);
   ribbon_.reserve(256);
   overlayKey_.reserve(256);
   Texture::releaseGpu = &Device::releaseHook;
@@ -164,6 +168,8 @@ bool Device::init() {
 void Device::drawFrame(const FrameScene& scene) {
   ++frame_;
   stats_.drawCalls = 0;
+  stats_.meshesDrawn = 0;
+  stats_.meshesCulled = 0;
   if (!doomed_.empty()) {
     glDeleteTextures(GLsizei(doomed_.size()), doomed_.data());
     doomed_.clear();

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/camera/frustum.h"
 #include "platform/math/mat4.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/material.h"
@@ -35,6 +36,19 @@ struct Target {
   // Makes (or remakes) it w x h; false when the driver refuses.
   bool ensure(int width, int height);
   void release();
+};
+
+// A vertex buffer written front to back, once per draw: when it is full its storage is orphaned
+// and writing starts over, so no draw waits for the GPU and nothing is allocated per draw. It
+// grows (doubling) only for a single write larger than itself.
+struct StreamBuffer {
+  GLuint vbo = 0;
+  GLsizeiptr capacity = 0;  // bytes
+  GLsizeiptr cursor = 0;    // first free byte of the current storage
+  void create(GLsizeiptr bytes);
+  void release();
+  // Copies `bytes` in (the buffer is left bound to GL_ARRAY_BUFFER); their offset.
+  GLintptr write(const void* data, GLsizeiptr bytes);
 };
 
 // Where a frame goes: a framebuffer and the virtual screen's rectangle in it (GL pixels,
@@ -83,7 +97,28 @@ class Device final : public RenderDevice {
   };
   // Uniform locations, looked up once when the programs are built.
   struct MeshUniforms {
-    GLint mvp = -1, normalMat = -1, color = -1, mode = -1, top = -1, bottom = -1, ratio = -1, lightDir = -1;
+    GLint textured = -1, mode = -1, lightDir = -1;
+  };
+  // What one mesh sends to the mesh program (the per-instance attributes, in their order).
+  struct MeshInstance {
+    float mvp[16];
+    float normal[9];
+    float color[4], top[4], bottom[4];
+    float ratio;
+  };
+  // Which faces of a mesh the rasteriser leaves out.
+  enum class Faces { All, Front, FrontMirrored };
+  // Meshes that can share one draw: the same mesh, shader, texture and faces.
+  struct MeshBatchKey {
+    int kind = 0, mode = 0;
+    const Texture* texture = nullptr;  // null: none (white)
+    Faces faces = Faces::All;
+    auto operator<=>(const MeshBatchKey&) const = default;
+  };
+  struct OpaqueMesh {
+    MeshBatchKey key;
+    uint32_t order;  // in the scene
+    const MeshRenderer* renderer;
   };
   struct BlurUniforms {
     GLint mvp = -1, texel = -1, size = -1, spread = -1;
@@ -108,8 +143,14 @@ class Device final : public RenderDevice {
   void drawCamera(const Camera& cam, const FrameScene& scene, const Viewport& vp);
   void drawCameraContents(const Camera& cam, const FrameScene& scene, const Viewport& vp);
   void drawBackdrop(const Camera& cam, const Viewport& vp);
-  void drawMesh(const MeshRenderer& r, const Mat4& viewProj);
-  void drawTransparent(const Camera& cam, const FrameScene& scene, const Mat4& viewProj);
+  // Whether the mesh can show in the view; counts the ones left out.
+  bool inView(const MeshRenderer& r, const Frustum& view);
+  // `view` is given for opaque meshes: a closed mesh wholly beyond its near plane draws its
+  // front faces only (the others are hidden behind them).
+  static MeshBatchKey batchKey(const MeshRenderer& r, const Frustum* view);
+  // Draws `count` meshes of one key in one instanced draw, in the order given.
+  void drawMeshes(const MeshBatchKey& key, const MeshRenderer* const* meshes, size_t count, const Mat4& viewProj);
+  void drawTransparent(const Camera& cam, const FrameScene& scene, const Mat4& viewProj, const Frustum& view);
   void drawBlurred(const Camera& cam, const Viewport& vp, float size, float eyes);
 
   // ---- quads (gl_quads.cpp) ----
@@ -118,8 +159,6 @@ class Device final : public RenderDevice {
   void flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLuint rawTexture = 0);
   // Streams quadVerts_ into the quad buffer and draws them with the bound program, then empties it.
   void drawQuadVerts();
-  // Room for `bytes` more in the quad buffer: the byte offset to write them at.
-  GLintptr reserveQuadBytes(GLsizeiptr bytes);
   const Texture* labelTexture(const TextLabel& label, float& w, float& h);
   const Texture* overlayText(const std::string& text, int fontSize, Rgba color, float boxWidth, float ppu,
                              float& w, float& h);
@@ -141,16 +180,15 @@ class Device final : public RenderDevice {
   BlurUniforms blurUniforms_;
   GLint quadMvp_ = -1;
   MeshBuffers meshes_[6];
-  // The quad buffer is made once and written front to back; when it is full its storage is
-  // orphaned and writing starts over, so no draw waits for the GPU and nothing is allocated
-  // per draw. It grows (doubling) only for a single batch larger than itself.
-  GLuint quadVao_ = 0, quadVbo_ = 0;
-  GLsizeiptr quadCapacity_ = 0;  // bytes
-  GLsizeiptr quadCursor_ = 0;    // first free byte of the current storage
+  GLuint quadVao_ = 0;
+  StreamBuffer quadStream_, instanceStream_;
   std::vector<QuadVertex> quadVerts_;
   // Scratch lists of a camera's transparent pass and the overlay's text key, kept between
   // frames so a steady frame allocates nothing.
   std::vector<DrawItem> items_;
+  std::vector<OpaqueMesh> opaque_;
+  std::vector<const MeshRenderer*> batch_;
+  std::vector<MeshInstance> instances_;
   std::vector<RibbonPoint> ribbon_;
   std::string overlayKey_;
   Texture white_{1, 1, Rgba32{255, 255, 255, 255}};

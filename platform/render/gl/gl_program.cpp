@@ -10,34 +10,50 @@ const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uMvp;
-uniform mat3 uNormalMat;
+// One set per mesh drawn, so meshes that differ only in place and colours share a draw.
+layout(location = 3) in mat4 iMvp;
+layout(location = 7) in mat3 iNormalMat;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iTop;
+layout(location = 12) in vec4 iBottom;
+layout(location = 13) in float iRatio;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec4 vTop;
+flat out vec4 vBottom;
+flat out float vRatio;
 void main() {
-  gl_Position = uMvp * vec4(aPos, 1.0);
-  vNormal = uNormalMat * aNormal;
+  gl_Position = iMvp * vec4(aPos, 1.0);
+  vNormal = iNormalMat * aNormal;
   vUv = aUv;
+  vColor = iColor;
+  vTop = iTop;
+  vBottom = iBottom;
+  vRatio = iRatio;
 }
 )";
 
 const char* const kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
+flat in vec4 vColor;
+flat in vec4 vTop;
+flat in vec4 vBottom;
+flat in float vRatio;
 out vec4 fragColor;
-uniform vec4 uColor;
 uniform sampler2D uTex;
+uniform int uTextured;
 uniform int uMode;
-uniform vec4 uTop;
-uniform vec4 uBottom;
-uniform float uRatio;
 uniform vec3 uLightDir;
 void main() {
-  // Pictures are stored top row first; mesh uv has v = 0 at the bottom.
-  vec4 c = uColor * texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
+  vec4 c = vColor;
+  // Pictures are stored top row first; mesh uv has v = 0 at the bottom. Without a texture
+  // the sample (white) is skipped: software rasterisers pay for every one.
+  if (uTextured != 0) c *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
   if (uMode == 2) {
-    float t = clamp(vUv.y / max(uRatio, 0.001), 0.0, 1.0);
-    c *= mix(uBottom, uTop, t);
+    float t = clamp(vUv.y / max(vRatio, 0.001), 0.0, 1.0);
+    c *= mix(vBottom, vTop, t);
   } else if (uMode == 0) {
     vec3 n = normalize(vNormal);
     float d = max(dot(n, uLightDir), 0.0);

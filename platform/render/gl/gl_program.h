@@ -26,8 +26,9 @@ class Program {
   GLuint id_ = 0;
 };
 
-// Lit, unlit and gradient meshes: position, normal, uv; uMvp, uNormalMat, uColor, uTex, uMode
-// (0 lit, 1 unlit, 2 gradient), uTop, uBottom, uRatio, uLightDir.
+// Lit, unlit and gradient meshes, drawn instanced: position, normal, uv per vertex; mvp, normal
+// matrix, colour, gradient top, bottom and ratio per instance (locations 3 to 13); uTex,
+// uTextured, uMode (0 lit, 1 unlit, 2 gradient), uLightDir.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // Camera-facing quads and strips: position, uv, colour; uMvp, uTex.

@@ -35,38 +35,52 @@ void Device::setBlend(BlendMode m) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
 }
 
-GLintptr Device::reserveQuadBytes(GLsizeiptr bytes) {
-  if (bytes > quadCapacity_) {
-    // One batch larger than the whole buffer: new storage of twice its size, once.
-    while (quadCapacity_ < bytes) quadCapacity_ *= 2;
-    glBufferData(GL_ARRAY_BUFFER, quadCapacity_, nullptr, GL_STREAM_DRAW);
-    quadCursor_ = 0;
-  } else if (quadCursor_ + bytes > quadCapacity_) {
+void StreamBuffer::create(GLsizeiptr bytes) {
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  capacity = bytes;
+  cursor = 0;
+  glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+}
+
+void StreamBuffer::release() {
+  if (vbo) glDeleteBuffers(1, &vbo);
+  vbo = 0;
+  capacity = cursor = 0;
+}
+
+GLintptr StreamBuffer::write(const void* data, GLsizeiptr bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  if (bytes > capacity) {
+    // One write larger than the whole buffer: new storage of twice its size, once.
+    while (capacity < bytes) capacity *= 2;
+    glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    cursor = 0;
+  } else if (cursor + bytes > capacity) {
     // Full: the driver gives fresh storage and keeps the old one until its draws are done.
-    glBufferData(GL_ARRAY_BUFFER, quadCapacity_, nullptr, GL_STREAM_DRAW);
-    quadCursor_ = 0;
+    glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    cursor = 0;
   }
-  GLintptr at = quadCursor_;
-  quadCursor_ += bytes;
+  GLintptr at = cursor;
+  cursor += bytes;
+  // Unsynchronised: this range has not been written since the storage was last renewed, so
+  // no earlier draw can still be reading it.
+  void* dst = glMapBufferRange(GL_ARRAY_BUFFER, at, bytes,
+                               GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+  if (dst) {
+    std::memcpy(dst, data, size_t(bytes));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+  } else {
+    glBufferSubData(GL_ARRAY_BUFFER, at, bytes, data);
+  }
   return at;
 }
 
 void Device::drawQuadVerts() {
   if (quadVerts_.empty()) return;
   glBindVertexArray(quadVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
   const GLsizeiptr bytes = GLsizeiptr(quadVerts_.size() * sizeof(QuadVertex));
-  const GLintptr at = reserveQuadBytes(bytes);
-  // Unsynchronised: this range has not been written since the storage was last renewed, so
-  // no earlier draw can still be reading it.
-  void* dst = glMapBufferRange(GL_ARRAY_BUFFER, at, bytes,
-                               GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-  if (dst) {
-    std::memcpy(dst, quadVerts_.data(), size_t(bytes));
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-  } else {
-    glBufferSubData(GL_ARRAY_BUFFER, at, bytes, quadVerts_.data());
-  }
+  const GLintptr at = quadStream_.write(quadVerts_.data(), bytes);
   glDrawArrays(GL_TRIANGLES, GLint(at / GLintptr(sizeof(QuadVertex))), GLsizei(quadVerts_.size()));
   glBindVertexArray(0);
   quadVerts_.clear();
@@ -136,7 +150,7 @@ const Texture* Device::overlayText(const std::string& text, int fontSize, Rgba c
   return e.texture->width() ? e.texture.get() : nullptr;
 }
 
-void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const Mat4& viewProj) {
+void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const Mat4& viewProj, const Frustum& view) {
   const SceneNode& cn = cam.node();
   Vec3 eye = cn.position(), fwd = cn.forward(), camRight = cn.right(), camUp = cn.up();
   auto depthOf = [&](const SceneNode& n) { return Vec3::dot(n.position() - eye, fwd); };
@@ -144,7 +158,7 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
   std::vector<RibbonPoint>& ribbon = ribbon_;
   items.clear();
   for (const MeshRenderer* m : scene.meshes)
-    if (cam.seesLayer(m->node().layer()) && m->drawMaterial().transparent())
+    if (cam.seesLayer(m->node().layer()) && m->drawMaterial().transparent() && inView(*m, view))
       items.push_back({m->sortingOrder, depthOf(m->node()), DrawKind::Mesh, m});
   for (const SpriteRenderer* s : scene.sprites)
     if (cam.seesLayer(s->node().layer())) items.push_back({s->sortingOrder, depthOf(s->node()), DrawKind::Sprite, s});
@@ -170,7 +184,7 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
       case DrawKind::Mesh: {
         auto* m = static_cast<const MeshRenderer*>(it.ptr);
         setBlend(m->drawMaterial().blend == Material::Blend::Additive ? BlendMode::Additive : BlendMode::Alpha);
-        drawMesh(*m, viewProj);
+        drawMeshes(batchKey(*m, nullptr), &m, 1, viewProj);
         break;
       }
       case DrawKind::Sprite: {
