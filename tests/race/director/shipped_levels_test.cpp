@@ -1,12 +1,14 @@
 // The shipped race engine and its level table: every level builds on its stage without a
-// fallback, starts where the stage's cursor starts, finishes at (or, generated, before) the
+// fallback, starts where the stage's cursor starts, finishes at (or, generated, just before) the
 // filmed finish line, keeps its coins and bots on the road and within the pools.
 #include <algorithm>
 #include <functional>
 #include <set>
 
 #include "director_fixture.h"
+#include "platform/base/random.h"
 #include "platform/scene/layers.h"
+#include "race/actors/enemy_a.h"
 #include "race/actors/enemy_factory.h"
 #include "race/actors/spawn_region.h"
 #include "race/stage/video_actor.h"
@@ -79,7 +81,9 @@ TEST_F(ShippedLevelsTest, TableOffersEveryStageBothHandMadeFormsAndGeneratedLeng
   }
   EXPECT_EQ(stages, (std::set<int32_t>{0, 1, 2}));
   EXPECT_EQ(forms.size(), 2u);
-  EXPECT_GE(lengths.size(), 3u);
+  // Generated levels share one pool of links and hubs, so two lengths differ by whole pieces;
+  // only a link's length apart can both still end on the filmed finish.
+  EXPECT_GE(lengths.size(), 2u);
   stopEngine(e);
 }
 
@@ -143,6 +147,77 @@ TEST_F(ShippedLevelsTest, EveryLevelBuildsOnItsStageWithinTheRoadAndThePools) {
   }
 }
 
+// Every generated level of the table ends on the filmed finish whatever is drawn: rigged hubs (the
+// first player levels), drawn hubs (the table's later rounds) and several seeds. Its actors fit
+// the pools, no template pool runs dry, and a bot at full speed can be caught before the finish.
+TEST_F(ShippedLevelsTest, GeneratedLevelsEndOnTheFilmedFinishWithCatchableBots) {
+  constexpr float cFinishTolerance = 0.05f;  // share of the stage an exit may stop short of it
+  std::vector<int32_t> generatedDefs;
+  int32_t count = 0;
+  {
+    clEngine* e = startEngine();
+    const std::vector<stLevelDef>& defs = clLevelDataContainer::GetInstance()->levelDefinitions;
+    count = static_cast<int32_t>(defs.size());
+    for (int32_t i = 0; i < count; ++i)
+      if (defs[static_cast<size_t>(i)].levelType == eLevelType::GENERATED) generatedDefs.push_back(i);
+    stopEngine(e);
+  }
+  ASSERT_FALSE(generatedDefs.empty());
+  for (int32_t def : generatedDefs)
+    for (int32_t round = 0; round < 3; ++round)
+      for (uint32_t seed : {1u, 2u, 3u, 7u, 11u, 12345u}) {
+        const int32_t level = def + round * count;
+        SCOPED_TRACE("player level " + std::to_string(level) + ", seed " + std::to_string(seed));
+        vr::LogCapture log;
+        clEngine* e = startEngine([&](clEngine&) {
+          setLevel(level);
+          vr::Random::seed(seed);
+        });
+        ASSERT_TRUE(e && maestro);
+        ASSERT_EQ(maestro->levelMode, clMaestro::MODE_DYNAMIC_LEVELS);
+        EXPECT_FALSE(maestro->mUsedFallback());
+        for (const std::string& line : log.lines()) {
+          EXPECT_EQ(line.find("repeat check cycle"), std::string::npos) << line;
+          EXPECT_EQ(line.find("not enough hub entries"), std::string::npos) << line;
+        }
+        const clVideoStage& stage = *maestro->videoStage;
+        ASSERT_TRUE(stage.gp.finishLine.get() && !stage.ep.keyframes.empty());
+        const float finishZ = stage.gp.finishLine->position().z;
+        const float exitZ = maestro->playerExitPos->position().z;
+        EXPECT_LE(exitZ, finishZ + 0.01f) << "the race ends before the car reaches the exit gate";
+        EXPECT_GE(exitZ, finishZ * (1.f - cFinishTolerance)) << "the exit gate comes long before the filmed finish";
+
+        const clEnemyFactory* pool = e->enemyFactory.get();
+        ASSERT_TRUE(pool && pool->enemyTypeCacheCount.size() >= 2);
+        std::vector<clEnemy_A*> pooledBots;
+        pool->node().getComponentsInChildren(pooledBots, true);
+        ASSERT_FALSE(pooledBots.empty());
+        const clEnemy_A& bot = *pooledBots.front();
+        float roadSpeed = stage.ep.keyframes.front().motionDelta.z;
+        for (const stStageKeyframe& k : stage.ep.keyframes) roadSpeed = std::min(roadSpeed, k.motionDelta.z);
+        const float carSpeed = stage.gp.playerMaxSpeed * roadSpeed;
+        const float botSpeed = bot.unstagedMotionVector.z;
+        ASSERT_GT(carSpeed, botSpeed) << "no bot could ever be caught";
+        // A bot wakes at most its activation range ahead of the car, then drives off.
+        const float driveUntilCaught = botSpeed * bot.unstagedActivationRange / (carSpeed - botSpeed);
+
+        int coins = 0, bots = 0;
+        for (clPlatformBase* p : track()) {
+          for (const vr::NodeRef& s : p->enemySpawnNodes) {
+            ++bots;
+            EXPECT_LT(s->position().z + driveUntilCaught, finishZ) << p->node().name() << " places a bot too late";
+          }
+          std::vector<clSpawnRegion*> regions;
+          p->node().getComponentsInChildren(regions, true);
+          for (clSpawnRegion* r : regions) coins += r->rowCount * r->columnCount;
+        }
+        EXPECT_LE(coins, pool->enemyTypeCacheCount[clEnemyFactory::cENEMY_COIN]);
+        EXPECT_LE(bots, pool->enemyTypeCacheCount[clEnemyFactory::cENEMY_A]);
+        EXPECT_GT(bots, 0);
+        stopEngine(e);
+      }
+}
+
 TEST_F(ShippedLevelsTest, DevelopmentTableReachesTheOnTheFlyBuilder) {
   vr::SceneNode* dev = vr::instantiate(vr::NodeTemplate("Game/Levels/Development"), nullptr);
   ASSERT_TRUE(dev);
@@ -160,7 +235,9 @@ TEST_F(ShippedLevelsTest, DevelopmentTableReachesTheOnTheFlyBuilder) {
     if (devLevels[i].levelType == eLevelType::ON_THE_FLY) {
       EXPECT_EQ(maestro->onTheFlyPlatformCache.size(), static_cast<size_t>(maestro->onTheFlyCacheSize));
       EXPECT_TRUE(maestro->onTheFlyGenerator.get());
-    } else {
+    } else if (devLevels[i].levelType == eLevelType::HARDCODED) {
+      // The development lengths of generated levels probe the builder's edges (no pieces, more
+      // links than templates), not the stage's length.
       EXPECT_LE(maestro->playerExitPos->position().z, boundsOf(*maestro->videoStage).finishZ);
     }
     stopEngine(e);
