@@ -5,8 +5,22 @@
 
 using Defs = clProfileManagerDefs;
 
-std::vector<uint8_t> clProfileFile::mEncode(const Defs::clData& d) {
-  vr::ByteWriter w;
+namespace {
+// Little-endian like the reader's fields; stops at the end of the record.
+struct RecordWriter {
+  clProfileFile::Record& out;
+  size_t pos = 0;
+  void put(uint64_t v, int bytes) {
+    for (int i = 0; i < bytes && pos < out.size(); ++i) out[pos++] = uint8_t(v >> (8 * i));
+  }
+  void boolean(bool v) { put(v ? 1 : 0, 1); }
+  void i32(int32_t v) { put(uint32_t(v), 4); }
+  void i64(int64_t v) { put(uint64_t(v), 8); }
+};
+}  // namespace
+
+size_t clProfileFile::mEncode(const Defs::clData& d, Record& aOut) {
+  RecordWriter w{aOut};
   w.i32(d.pVersion);
   w.boolean(d.pTutorial);
   w.i32(d.pPrefs.pLanguage);
@@ -30,7 +44,13 @@ std::vector<uint8_t> clProfileFile::mEncode(const Defs::clData& d) {
   w.i32(d.pIdleData.offlineLevel);
   w.i32(d.pIdleData.targetLevel);
   w.i64(d.pIdleData.lastSession);
-  return w.take();
+  return w.pos;
+}
+
+std::vector<uint8_t> clProfileFile::mEncode(const Defs::clData& d) {
+  Record r{};
+  const size_t n = mEncode(d, r);
+  return std::vector<uint8_t>(r.begin(), r.begin() + long(n));
 }
 
 bool clProfileFile::mDecode(std::span<const uint8_t> aBytes, Defs::clData& d, std::string& aError) {

@@ -2,6 +2,8 @@
 // The byte layout of profiles.dat: 102 bytes, little-endian, fields back to back, booleans as
 // one byte (1/0, any non-zero reads as true), no checksum. pNewBest and pRate.pActive are
 // not stored. Pure functions: no file access, safe on any input.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,8 +16,12 @@ struct clProfileFile {
   // Offset of the idle block: files of the earlier layout end here.
   static constexpr size_t cIDLE_BLOCK_OFFSET = 74;
 
+  using Record = std::array<uint8_t, cFILE_SIZE>;
+
   // The record in file order.
   static std::vector<uint8_t> mEncode(const clProfileManagerDefs::clData& aData);
+  // The same bytes into a fixed record (a save builds no buffer); answers how many were written.
+  static size_t mEncode(const clProfileManagerDefs::clData& aData, Record& aOut);
   // Reads fields in file order straight into `aData`, stopping at the first failure (the
   // data ends early, or the session time is not a valid tick count): fields read before it
   // keep the file's values, the rest keep what `aData` held. False with the reason in `aError`.

@@ -1,6 +1,7 @@
 #include "progress/profile_manager.h"
 
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -64,7 +65,9 @@ std::string clProfileManager::mKeepAside(const std::vector<uint8_t>* aBytes) {
 
 bool clProfileManager::mSaveData() {
   std::string error;
-  if (!vr::Files::atomicWrite(pFilePath, clProfileFile::mEncode(pData), &error)) {
+  clProfileFile::Record record;
+  const size_t n = clProfileFile::mEncode(pData, record);
+  if (!vr::Files::atomicWrite(pFilePath, std::span<const uint8_t>(record.data(), n), &error)) {
     vr::logLine("clProfiles::mSaveData -> Exception: " + error);
     return false;
   }

@@ -53,17 +53,34 @@ void Animator::declare(TypeBuilder<Animator>& t) {
   t.field<&Animator::applyRootMotion>("applyRootMotion");
 }
 
+void Animator::onCreate() {
+  // Trigger names are interned and the list sized now, so raising one later allocates nothing.
+  size_t withTrigger = 0;
+  for (const AnimClip& c : clips)
+    if (!c.trigger.empty()) {
+      (void)NameId(c.trigger);
+      ++withTrigger;
+    }
+  triggers_.reserve(std::max<size_t>(withTrigger, 1));
+}
+
 void Animator::setTrigger(std::string_view name) {
-  if (!isTriggerSet(name)) triggers_.emplace_back(name);
+  if (name.empty()) return;
+  NameId id = NameId::find(name);
+  if (id.empty()) id = NameId(name);  // a name no clip uses: interned once
+  if (std::find(triggers_.begin(), triggers_.end(), id) == triggers_.end()) triggers_.push_back(id);
 }
 
 void Animator::resetTrigger(std::string_view name) {
-  auto it = std::find(triggers_.begin(), triggers_.end(), name);
+  const NameId id = NameId::find(name);
+  if (id.empty()) return;
+  auto it = std::find(triggers_.begin(), triggers_.end(), id);
   if (it != triggers_.end()) triggers_.erase(it);
 }
 
 bool Animator::isTriggerSet(std::string_view name) const {
-  return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();
+  const NameId id = NameId::find(name);
+  return !id.empty() && std::find(triggers_.begin(), triggers_.end(), id) != triggers_.end();
 }
 
 int Animator::findClip(std::string_view name) const {
@@ -145,7 +162,7 @@ void Animator::advance(float dt) {
   for (size_t i = 0; i < triggers_.size(); ++i) {
     int found = -1;
     for (size_t k = 0; k < clips.size(); ++k)
-      if (!clips[k].trigger.empty() && clips[k].trigger == triggers_[i]) {
+      if (!clips[k].trigger.empty() && clips[k].trigger == triggers_[i].str()) {
         found = int(k);
         break;
       }

@@ -18,6 +18,7 @@
 #include "platform/math/vec.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/name_id.h"
 #include "platform/templates/field_codec.h"
 
 namespace vr {
@@ -92,6 +93,7 @@ class Animator : public Behaviour {
   void advance(float dt);
 
  protected:
+  void onCreate() override;
   void onStart() override;
   void onUpdate() override;
 
@@ -103,7 +105,7 @@ class Animator : public Behaviour {
   // Calls the events with from < time <= to (from < 0 includes time 0).
   void fireEvents(const AnimClip& c, float from, float to);
 
-  std::vector<std::string> triggers_;  // raised, in the order they were set
+  std::vector<NameId> triggers_;  // raised, in the order they were set
   int current_ = -1;
   float time_ = 0;
   bool ended_ = false;

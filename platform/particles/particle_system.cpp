@@ -113,8 +113,10 @@ void ParticleSystem::reserve() {
 void ParticleSystem::play() {
   if (playing_) return;
   sortedBursts_.assign(bursts.begin(), bursts.end());
-  std::stable_sort(sortedBursts_.begin(), sortedBursts_.end(),
-                   [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+  // stable_sort takes a buffer from the heap even for one burst; content lists them in order.
+  auto earlier = [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; };
+  if (!std::is_sorted(sortedBursts_.begin(), sortedBursts_.end(), earlier))
+    std::stable_sort(sortedBursts_.begin(), sortedBursts_.end(), earlier);
   reserve();
   playing_ = true;
   time_ = 0;

@@ -19,6 +19,9 @@ void TrailRenderer::declare(TypeBuilder<TrailRenderer>& t) {
 }
 
 void TrailRenderer::sample(double now) {
+  // Sampled from the frame after the node appears (enabled or not): room for a ribbon of
+  // ordinary length then, not point by point while it is drawn.
+  if (points_.capacity() == 0) points_.reserve(64);
   auto expired = std::find_if(points_.begin(), points_.end(), [&](const Point& p) { return now - p.birth <= time; });
   points_.erase(points_.begin(), expired);
   if (!emitting || !isActiveAndEnabled()) return;

@@ -558,6 +558,9 @@ std::string TemplateStore::fileOf(std::string_view path) const {
 
 bool TemplateStore::exists(std::string_view path) const {
   if (!isResourcePath(path)) return false;
+  // A template that loaded is there: games ask this before every clone, so no disk, no string.
+  for (const Entry& e : cache_)
+    if (e.data && e.path == path) return true;
   if (textOf(path)) return true;
   std::error_code ec;
   return fs::is_regular_file(fileOf(path), ec);

@@ -5,10 +5,10 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/volume.h"
 #include "platform/scene/scene_node.h"
-#include "platform/templates/node_template.h"
 #include "race/actors/enemy_factory.h"
 #include "race/actors/race_links.h"
 #include "race/car/jumper.h"
+#include "race/effects/effect_pool.h"
 #include "shell/core/game_defs.h"
 
 void clCoin::declare(vr::TypeBuilder<clCoin>& t) { t.field<&clCoin::coinMesh>("coinMesh"); }
@@ -101,10 +101,6 @@ void clCoin::KillFX() {
   node().setLocalPosition(defaultFactoryPosition);
 }
 
-void clCoin::mFireParticle(const std::string& aParticle, vr::Vec3 aPosition) {
-  const std::string path = clGameDefs::mParticlePath(aParticle);
-  if (!vr::TemplateStore::global().exists(path)) return;
-  if (vr::SceneNode* p = vr::instantiate(vr::NodeTemplate(path), actor_links::engineNode(), aPosition,
-                                         vr::Quat::identity()))
-    p->setName(aParticle);
+void clCoin::mFireParticle(std::string_view aParticle, vr::Vec3 aPosition) {
+  clEffectPool::Fire(aParticle, actor_links::engineNode(), aPosition);
 }

@@ -3,7 +3,7 @@
 // 10 gold when the player's car touches it (a flying coin pays when it lands, once). Stepped
 // by the pool's Process.
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "platform/scene/contact.h"
 #include "race/actors/enemy_base.h"
@@ -50,8 +50,8 @@ class clCoin : public clEnemyBase {
   float GetMaxHP() override { return 0; }
   float GetCurrentHP() override { return 0; }
   float GetDamagePower() override { return 0; }
-  // Fires "Particles/PAR_" + name under the race engine's node at a world position.
-  void mFireParticle(const std::string& aParticle, vr::Vec3 aPosition);
+  // Shows effect "Particles/PAR_" + name under the race engine's node at a world position.
+  void mFireParticle(std::string_view aParticle, vr::Vec3 aPosition);
 
  protected:
   // A solid touch by the player's car collects the coin.

@@ -205,7 +205,7 @@ bool clEnemy_A::HasPlayerWallsRaycast(vr::Vec3 dir, float dist) const {
   return vr::Physics::raycast(p + vr::Vec3(0, 1, 0), dir, dist, layerMaskWalls, vr::QueryTriggers::Include);
 }
 
-void clEnemy_A::SetAnimatorTrigger(const std::string& t) {
+void clEnemy_A::SetAnimatorTrigger(std::string_view t) {
   vr::Animator* a = animator.get();
   if (!a) return;
   a->resetTrigger(cANIM_PARAM_TRIGGER_CAR_IDLE);

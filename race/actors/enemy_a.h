@@ -7,6 +7,7 @@
 // itself every frame (the pool's Process does nothing for it).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -151,7 +152,7 @@ class clEnemy_A : public clEnemyBase {
   // A "PlayerWalls" volume (triggers included) within dist along dir from (x, y + 1, z).
   bool HasPlayerWallsRaycast(vr::Vec3 dir, float dist) const;
   // Resets the four car triggers, sets t, root motion off, animator node back to rest.
-  void SetAnimatorTrigger(const std::string& t);
+  void SetAnimatorTrigger(std::string_view t);
   void SetupMindAction(eBotMindActions a);
   void ProcessBotMind();
   void ProcessBotState();

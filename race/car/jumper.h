@@ -10,6 +10,7 @@
 // race ended) and Finish when the race objects are torn down.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -133,7 +134,7 @@ class clJumper : public vr::Behaviour {
   // Nothing presses the screen (desktop: "Fire1" is not held; elsewhere: no touch).
   static bool VerifyNoInput();
   // Resets the four triggers, sets `t`, root motion off, animator node back to rest.
-  void SetAnimatorTrigger(const std::string& t);
+  void SetAnimatorTrigger(std::string_view t);
   // Spins every wheel node about the world x axis, 720 degrees per second.
   void RotateWheels();
   // The win: banks the gold, reports it, enters WIN. Does nothing once the race is decided.
@@ -146,10 +147,10 @@ class clJumper : public vr::Behaviour {
   void HandleSideMoveInput(float swipeDeltaThresholdY);
 
   // Particle firing ("Particles/PAR_" + name; a missing template does nothing).
-  void mFireParticle(const std::string& aParticle, vr::Vec3 aPosition, bool aLocal, bool doParent,
+  void mFireParticle(std::string_view aParticle, vr::Vec3 aPosition, bool aLocal, bool doParent,
                      vr::SceneNode* parentTransf);
-  void mFireParticle(const std::string& aParticle, vr::Vec3 aPosition, vr::Rgba32 theColor);
-  void mFireFeverParticle(const std::string& aParticle);
+  void mFireParticle(std::string_view aParticle, vr::Vec3 aPosition, vr::Rgba32 theColor);
+  void mFireFeverParticle(std::string_view aParticle);
 
   // The car has no health.
   bool TakeDamage(float damageVal) { (void)damageVal; return false; }
@@ -186,8 +187,8 @@ class clJumper : public vr::Behaviour {
   void setPlaybackSpeed(float s);
   void setColliderEnabled(bool on);
   void bankGold();
-  // Clones a particle template; nullptr when it is missing or the name is empty.
-  vr::SceneNode* cloneParticle(const std::string& aParticle, vr::SceneNode* parent, vr::Vec3 worldPos);
+  // Shows a particle effect (pooled or cloned); nullptr when it is missing or the name is empty.
+  vr::SceneNode* cloneParticle(std::string_view aParticle, vr::SceneNode* parent, vr::Vec3 worldPos);
 
   bool ridingCursor_ = false;
   float rideOffsetZ_ = 0;  // car z minus the cursor's target z when the riding began

@@ -20,7 +20,7 @@ void clJumper::RotateWheels() {
     if (vr::SceneNode* n = w.get()) n->setRotation(spin);
 }
 
-void clJumper::SetAnimatorTrigger(const std::string& t) {
+void clJumper::SetAnimatorTrigger(std::string_view t) {
   vr::Animator* a = animator.get();
   if (!a) return;
   a->resetTrigger(cANIM_PARAM_TRIGGER_CAR_IDLE);

@@ -1,11 +1,11 @@
-// The car's particle firing: "Particles/PAR_" + the effect's name, cloned and named after it.
+// The car's particle firing: "Particles/PAR_" + the effect's name, from the race's effect pool
+// (else cloned), named after it.
 #include "platform/particles/particle_system.h"
 #include "platform/scene/scene_node.h"
-#include "platform/templates/node_template.h"
 #include "race/car/jumper.h"
 #include "race/director/engine.h"
 #include "race/effects/auto_destruct_particle_system.h"
-#include "shell/core/game_defs.h"
+#include "race/effects/effect_pool.h"
 
 namespace {
 vr::SceneNode* engineNode() {
@@ -14,17 +14,12 @@ vr::SceneNode* engineNode() {
 }
 }  // namespace
 
-vr::SceneNode* clJumper::cloneParticle(const std::string& aParticle, vr::SceneNode* parent, vr::Vec3 worldPos) {
-  if (aParticle.empty()) return nullptr;
-  const std::string path = std::string(clGameDefs::cPREFAB_PARTICLE_PATH) + aParticle;
+vr::SceneNode* clJumper::cloneParticle(std::string_view aParticle, vr::SceneNode* parent, vr::Vec3 worldPos) {
   // A missing effect is no fault: nothing happens and nothing is logged.
-  if (!vr::TemplateStore::global().exists(path)) return nullptr;
-  vr::SceneNode* clone = vr::instantiate(vr::NodeTemplate(path), parent, worldPos, vr::Quat::identity());
-  if (clone) clone->setName(aParticle);
-  return clone;
+  return clEffectPool::Fire(aParticle, parent, worldPos);
 }
 
-void clJumper::mFireParticle(const std::string& aParticle, vr::Vec3 aPosition, bool aLocal, bool doParent,
+void clJumper::mFireParticle(std::string_view aParticle, vr::Vec3 aPosition, bool aLocal, bool doParent,
                              vr::SceneNode* parentTransf) {
   if (!aLocal) {
     cloneParticle(aParticle, engineNode(), aPosition);
@@ -34,7 +29,7 @@ void clJumper::mFireParticle(const std::string& aParticle, vr::Vec3 aPosition, b
   if (vr::SceneNode* clone = cloneParticle(aParticle, parent, aPosition)) clone->setLocalPosition(aPosition);
 }
 
-void clJumper::mFireParticle(const std::string& aParticle, vr::Vec3 aPosition, vr::Rgba32 theColor) {
+void clJumper::mFireParticle(std::string_view aParticle, vr::Vec3 aPosition, vr::Rgba32 theColor) {
   vr::SceneNode* clone = cloneParticle(aParticle, engineNode(), aPosition);
   if (!clone) return;
   auto* fx = clone->getComponent<clAutoDestructParticleSystem>();
@@ -42,7 +37,7 @@ void clJumper::mFireParticle(const std::string& aParticle, vr::Vec3 aPosition, v
   if (vr::ParticleSystem* ps = fx->particles[0].particleSystem.get()) ps->startColor = theColor.toRgba();
 }
 
-void clJumper::mFireFeverParticle(const std::string& aParticle) {
+void clJumper::mFireFeverParticle(std::string_view aParticle) {
   vr::SceneNode* mesh = theMesh.get();
   if (!mesh) return;
   cloneParticle(aParticle, mesh, mesh->position());

@@ -8,6 +8,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/templates/type_registry.h"
+#include "race/effects/effect_pool.h"
 
 namespace {
 float now() { return float(vr::Time::time()); }
@@ -97,7 +98,9 @@ void clAutoDestructParticleSystem::onLateUpdate() {
   bool anyAlive = false;
   for (clParticleData& d : particles)
     if (d.Process()) anyAlive = true;
-  if (autoDestruct && !anyAlive && !node().isDestroying()) node().world().destroy(&node());
+  if (!autoDestruct || anyAlive || node().isDestroying()) return;
+  clEffectPool* p = pool.get();
+  if (!p || !p->Return(*this)) node().world().destroy(&node());
 }
 
 void clAutoDestructParticleSystem::KillLoop() {

@@ -17,6 +17,8 @@ template <class T>
 class TypeBuilder;
 }  // namespace vr
 
+class clEffectPool;
+
 // One particle system of a template and its end time.
 struct clParticleData {
   vr::Ref<vr::ParticleSystem> particleSystem;
@@ -55,6 +57,8 @@ class clAutoDestructParticleSystem : public vr::Behaviour {
   // The systems (scene). Left empty in a template, every system of the node's subtree is
   // taken at creation; the non-looping ones end by themselves.
   std::vector<clParticleData> particles;
+  // Set on a pooled copy: when it is over it goes back to this pool instead of being removed.
+  vr::Ref<clEffectPool> pool;
 
   // Applies KillLoop() / KillLoop(timeToLive) to every record.
   void KillLoop();
@@ -63,6 +67,7 @@ class clAutoDestructParticleSystem : public vr::Behaviour {
  protected:
   // Every record runs Init().
   void onCreate() override;
-  // Every record runs Process(); with autoDestruct and none alive, the node is destroyed.
+  // Every record runs Process(); with autoDestruct and none alive, the node is destroyed (a
+  // pooled copy goes back to its pool).
   void onLateUpdate() override;
 };

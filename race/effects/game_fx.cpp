@@ -3,9 +3,9 @@
 #include "platform/base/log.h"
 #include "platform/loop/time.h"
 #include "platform/scene/scene_node.h"
-#include "platform/templates/node_template.h"
 #include "platform/templates/type_registry.h"
 #include "race/director/engine.h"
+#include "race/effects/effect_pool.h"
 #include "services/sound_manager.h"
 #include "shell/core/game_defs.h"
 #include "shell/core/game_refs.h"
@@ -111,14 +111,9 @@ void clGameFx::ChangeHapticRollIntensity(ImpactFeedback theIntensity) {
   if (clGameFx* fx = instance.get()) fx->hapticRollIntensity = theIntensity;
 }
 
-void clGameFx::mFireParticle(const std::string& aParticle, vr::Vec3 aPosition) { FireParticle(aParticle, aPosition); }
+void clGameFx::mFireParticle(std::string_view aParticle, vr::Vec3 aPosition) { FireParticle(aParticle, aPosition); }
 
-vr::SceneNode* clGameFx::FireParticle(const std::string& aParticle, vr::Vec3 aPosition) {
-  const std::string path = clGameDefs::mParticlePath(aParticle);
-  if (aParticle.empty() || !vr::TemplateStore::global().exists(path)) return nullptr;
+vr::SceneNode* clGameFx::FireParticle(std::string_view aParticle, vr::Vec3 aPosition) {
   clEngine* engine = clEngine::instance();
-  vr::SceneNode* parent = engine ? &engine->node() : nullptr;
-  vr::SceneNode* n = vr::instantiate(vr::NodeTemplate(path), parent, aPosition, vr::Quat());
-  if (n) n->setName(aParticle);
-  return n;
+  return clEffectPool::Fire(aParticle, engine ? &engine->node() : nullptr, aPosition);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/math/vec.h"
@@ -94,11 +95,12 @@ class clGameFx : public vr::Behaviour {
   static void StopHapticRoll();
   static void ChangeHapticRollIntensity(ImpactFeedback theIntensity);
 
-  // Clones "Particles/PAR_" + aParticle under the race engine's node (a root when there is no
-  // engine) at world aPosition, named after the effect. A missing template does nothing.
-  void mFireParticle(const std::string& aParticle, vr::Vec3 aPosition);
+  // Shows "Particles/PAR_" + aParticle under the race engine's node (a root when there is no
+  // engine) at world aPosition, named after the effect, from the race's effect pool when it
+  // has the kind. A missing template does nothing.
+  void mFireParticle(std::string_view aParticle, vr::Vec3 aPosition);
   // The firing rule, shared by everything that fires particles; the clone or null.
-  static vr::SceneNode* FireParticle(const std::string& aParticle, vr::Vec3 aPosition);
+  static vr::SceneNode* FireParticle(std::string_view aParticle, vr::Vec3 aPosition);
 
  protected:
   // Registers as instance and clears any old flash request.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -274,8 +275,13 @@ void clVideoStage::mReportSync() {
   if (syncReported_ || !vp || vp->failed()) return;
   syncReported_ = true;
   const vr::VideoPlayerComponent::SyncStats& s = vp->syncStats();
-  vr::logLine("VIDEO: stage '" + node().name() + "' backdrop behind its pose in " +
-              std::to_string(s.framesBehind) + " of " + std::to_string(s.framesChecked) +
-              " frames (largest gap " + std::to_string(s.maxBehind) + " frames, " + std::to_string(s.waits) +
-              " waits for the decoder)");
+  // Formatted on the stack: the report comes in the race's last live frame.
+  char line[256];
+  const std::string& name = node().name();
+  const int n = std::snprintf(line, sizeof line,
+                              "VIDEO: stage '%.*s' backdrop behind its pose in %lld of %lld frames (largest gap %lld "
+                              "frames, %lld waits for the decoder)",
+                              int(std::min<size_t>(name.size(), 120)), name.c_str(), (long long)s.framesBehind,
+                              (long long)s.framesChecked, (long long)s.maxBehind, (long long)s.waits);
+  vr::logLine(std::string_view(line, size_t(std::clamp(n, 0, int(sizeof line) - 1))));
 }

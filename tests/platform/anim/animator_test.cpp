@@ -146,6 +146,30 @@ TEST_F(AnimatorTest, TriggersStartClipsAndAreUsedUp) {
   EXPECT_NEAR(anim->clipTime(), 0.1f, 1e-6f);
 }
 
+TEST_F(AnimatorTest, TriggerNamesLongerThanAShortStringBehaveTheSame) {
+  AnimClip crash = hop("paramTriggerCarCrashIntoTheWall");
+  crash.name = "Crash";
+  anim->clips = {hop("paramTriggerCarBackBumpFromBehind"), crash};
+  // Names nobody has raised (nor any clip uses) are simply not set.
+  EXPECT_FALSE(anim->isTriggerSet("paramTriggerNobodyEverRaisedThis"));
+  anim->resetTrigger("paramTriggerNobodyEverResetThisOne");
+  anim->setTrigger("");
+  EXPECT_FALSE(anim->isTriggerSet(""));
+
+  // Raised twice, held once: the clip that uses it clears it. The first raised wins.
+  anim->setTrigger("paramTriggerCarCrashIntoTheWall");
+  anim->setTrigger("paramTriggerCarCrashIntoTheWall");
+  anim->setTrigger(std::string("paramTriggerCarBackBump") + "FromBehind");
+  anim->advance(0.1f);
+  ASSERT_NE(anim->currentClip(), nullptr);
+  EXPECT_EQ(anim->currentClip()->name, "Crash");
+  EXPECT_FALSE(anim->isTriggerSet("paramTriggerCarCrashIntoTheWall"));
+  EXPECT_TRUE(anim->isTriggerSet("paramTriggerCarBackBumpFromBehind"));
+  anim->advance(0.1f);
+  EXPECT_EQ(anim->currentClip()->name, "Hop");
+  EXPECT_FALSE(anim->isTriggerSet("paramTriggerCarBackBumpFromBehind"));
+}
+
 TEST_F(AnimatorTest, EndedClipHoldsOrHandsOver) {
   AnimClip idle;
   idle.name = "Idle";

@@ -188,6 +188,30 @@ TEST_F(TemplateCloneTest, TemplateIsParsedOnceAndCached) {
   EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
 }
 
+TEST_F(TemplateCloneTest, ExistsAnswersFromWhatLoadedAndAsksTheDiskForTheRest) {
+  ScratchContent content;
+  tpltest::useFixtures(content.root());
+  Engine e(cfg());
+  TemplateStore& store = TemplateStore::global();
+  LogCapture log;
+  ASSERT_NE(store.load("Cars/Racer"), nullptr);
+  // Loaded, it can be cloned whatever the disk says since: exists agrees with that.
+  fs::remove(fs::path(content.root()) / "Cars/Racer.json");
+  EXPECT_TRUE(store.exists("Cars/Racer"));
+  EXPECT_NE(instantiate(NodeTemplate("Cars/Racer")), nullptr);
+  // A failed load is not remembered as "missing": a file that appears later is found.
+  EXPECT_FALSE(store.exists("Cars/Later"));
+  EXPECT_EQ(store.load("Cars/Later"), nullptr);
+  content.write("Cars/Later.json", "{ \"name\": \"Later\" }");
+  EXPECT_TRUE(store.exists("Cars/Later"));
+  store.putText("Given/Text", "{ \"name\": \"Given\" }");
+  EXPECT_TRUE(store.exists("Given/Text"));
+  EXPECT_FALSE(store.exists("../Cars/Racer"));
+  // Another content folder forgets what was loaded from the old one.
+  store.setRoot(content.root() + "/Effects");
+  EXPECT_FALSE(store.exists("Cars/Racer"));
+}
+
 TEST_F(TemplateCloneTest, FolderListingIsSortedAndSkipsOtherFiles) {
   TemplateStore& store = TemplateStore::global();
   std::vector<std::string> want = {"Effects/Boom", "Effects/Flash", "Effects/Puff", "Effects/smoke"};

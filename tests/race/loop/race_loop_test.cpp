@@ -1,6 +1,7 @@
 // Whole races in the built game, headless, from an empty save folder: the autoplay holding and
 // steering wins, coasting loses, the profile books the result; the same seed gives the same
-// races and the same saved bytes; a recorded session replays to the same outcome.
+// races and the same saved bytes, with the effects pooled or cloned; a recorded session replays
+// to the same outcome.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -66,7 +67,53 @@ class RaceLoopTest : public ::testing::Test {
     EXPECT_TRUE(clProfileFile::mDecode(bytes(save, "profiles.dat"), d, error)) << error;
     return d;
   }
+
+  // The two runs (saved under `a` and `b`) played the same `races` races to the same saved bytes.
+  void expectSameRaces(const RaceRun& a, const RaceRun& b, const std::string& saveA, const std::string& saveB,
+                       size_t races) {
+    ASSERT_TRUE(a.hasSummary && b.hasSummary) << a.out << b.out;
+    for (const char* key : {"frames", "races", "wins", "losses", "level", "money"})
+      EXPECT_EQ(number(a.summary, key), number(b.summary, key)) << key;
+    const vr::Value* ra = a.summary.find("race_seconds");
+    const vr::Value* rb = b.summary.find("race_seconds");
+    ASSERT_TRUE(ra && rb && ra->isArray() && rb->isArray());
+    ASSERT_EQ(ra->items().size(), races);
+    ASSERT_EQ(ra->items().size(), rb->items().size());
+    for (size_t i = 0; i < ra->items().size(); ++i)
+      EXPECT_EQ(ra->items()[i].asNumber(), rb->items()[i].asNumber());
+    EXPECT_EQ(bytes(saveA, "profiles.dat"), bytes(saveB, "profiles.dat"));
+  }
+
+  // A content folder like the shipped one (linked, not copied) whose race engine template has
+  // no effect pool, so every effect is cloned when it is shown.
+  fs::path contentWithoutEffectPool() {
+    const fs::path shipped = VR_CONTENT_DIR;
+    const fs::path out = dir / "content";
+    fs::create_directories(out / "Game");
+    for (const auto& e : fs::directory_iterator(shipped))
+      if (e.path().filename() != "Game") fs::create_directory_symlink(e.path(), out / e.path().filename());
+    for (const auto& e : fs::directory_iterator(shipped / "Game"))
+      if (e.path().filename() != "Engine.json") fs::create_symlink(e.path(), out / "Game" / e.path().filename());
+    std::ifstream in(shipped / "Game" / "Engine.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Cut the component object that names the pool, with the comma after it.
+    const size_t at = text.find("\"clEffectPool\"");
+    EXPECT_NE(at, std::string::npos) << "the shipped race engine has no effect pool";
+    if (at != std::string::npos) {
+      const size_t open = text.rfind('{', at);
+      size_t close = open, depth = 0;
+      for (; close < text.size(); ++close) {
+        if (text[close] == '{') ++depth;
+        if (text[close] == '}' && --depth == 0) break;
+      }
+      const size_t comma = text.find_first_not_of(" \n\r\t", close + 1);
+      text.erase(open, (text[comma] == ',' ? comma : close) + 1 - open);
+    }
+    std::ofstream(out / "Game" / "Engine.json") << text;
+    return out;
+  }
 };
+
 
 TEST_F(RaceLoopTest, HoldingAndSteeringWinsAndBooksTheLevelAndMoney) {
   RaceRun r = run("win", "--autoplay best --races 1 --seed 3");
@@ -106,16 +153,16 @@ TEST_F(RaceLoopTest, CoastingLosesAndKeepsTheLevel) {
 TEST_F(RaceLoopTest, SameSeedGivesTheSameRacesAndTheSameSave) {
   const std::string args = "--autoplay best --races 2 --seed 11";
   RaceRun a = run("a", args), b = run("b", args);
-  ASSERT_TRUE(a.hasSummary && b.hasSummary) << a.out << b.out;
-  for (const char* key : {"frames", "races", "wins", "losses", "level", "money"})
-    EXPECT_EQ(number(a.summary, key), number(b.summary, key)) << key;
-  const vr::Value* ra = a.summary.find("race_seconds");
-  const vr::Value* rb = b.summary.find("race_seconds");
-  ASSERT_TRUE(ra && rb && ra->isArray() && rb->isArray());
-  ASSERT_EQ(ra->items().size(), 2u);
-  ASSERT_EQ(ra->items().size(), rb->items().size());
-  for (size_t i = 0; i < ra->items().size(); ++i) EXPECT_EQ(ra->items()[i].asNumber(), rb->items()[i].asNumber());
-  EXPECT_EQ(bytes("a", "profiles.dat"), bytes("b", "profiles.dat"));
+  expectSameRaces(a, b, "a", "b", 2);
+}
+
+TEST_F(RaceLoopTest, PooledEffectsChangeNothingAboutTheRaces) {
+  // Effects draw from the game's random numbers: a pooled one must draw where a clone would.
+  const std::string args = "--autoplay best --races 3 --seed 4";
+  RaceRun pooled = run("pooled", args);
+  RaceRun cloned = run("cloned", args + " --content " + contentWithoutEffectPool().string());
+  expectSameRaces(pooled, cloned, "pooled", "cloned", 3);
+  EXPECT_EQ(cloned.out.find("ERROR"), std::string::npos) << cloned.out;
 }
 
 TEST_F(RaceLoopTest, ARecordedSessionReplaysToTheSameOutcome) {
