@@ -80,8 +80,13 @@ class BootTest : public ::testing::Test {
     fs::create_directories(content / "Menus");
     for (const auto& e : fs::directory_iterator(fs::path(VR_CONTENT_DIR) / "Menus"))
       if (e.path().filename() != "SubMenus") fs::create_symlink(e.path(), content / "Menus" / e.path().filename());
+    // The race's shared templates (themes, bodies, effects) are the game's; the engine is the
+    // stand-in's, or missing.
+    fs::create_directories(content / "Game");
+    for (const auto& e : fs::directory_iterator(fs::path(VR_CONTENT_DIR) / "Game"))
+      if (e.path().filename() != "Engine.json") fs::create_symlink(e.path(), content / "Game" / e.path().filename());
     if (race == Race::StandIn) {
-      fs::create_directory_symlink(fs::path(VR_TEST_FIXTURES) / "flow" / "Game", content / "Game");
+      fs::create_symlink(fs::path(VR_TEST_FIXTURES) / "flow" / "Game" / "Engine.json", content / "Game" / "Engine.json");
       fs::create_directory_symlink(fs::path(VR_TEST_FIXTURES) / "flow" / "Menus" / "SubMenus",
                                    content / "Menus" / "SubMenus");
     }
