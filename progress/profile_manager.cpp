@@ -10,6 +10,7 @@
 #include "platform/base/random.h"
 #include "progress/profile_file.h"
 #include "shell/core/aux_functions.h"
+#include "shell/core/game_data.h"
 
 using Defs = clProfileManagerDefs;
 
@@ -26,10 +27,14 @@ void clProfileManager::onCreate() {
 
 void clProfileManager::mInitiate() {
   pDataExists = vr::Files::exists(pFilePath);
-  if (pDataExists)
-    mLoadData();
-  else
+  if (!pDataExists) {
     mSaveData();
+    return;
+  }
+  // The language the player chose last time is the one the interface starts in; a column
+  // the tables do not have leaves the default.
+  const int32_t language = mLoadData() ? pData.pPrefs.pLanguage : -1;
+  if (language >= 0 && language <= clGameData::cLANGUAGE_LAST_IDX) clGameData::pLocalization.pLanguageIdx = language;
 }
 
 bool clProfileManager::mLoadData() {

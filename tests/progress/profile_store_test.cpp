@@ -5,6 +5,7 @@
 #include "platform/base/byte_io.h"
 #include "profile_fixture.h"
 #include "progress/profile_file.h"
+#include "shell/core/game_data.h"
 
 namespace {
 
@@ -64,6 +65,24 @@ TEST_F(ProfileTest, SavedRecordLoadsBackWhole) {
   EXPECT_TRUE(store->data().pRate.pActive);
   EXPECT_FALSE(store->data().pScore.pNewBest);
   EXPECT_EQ(store->mGetIdleData().lastSession, 638000000000000000);
+}
+
+TEST_F(ProfileTest, TheSavedLanguageIsTheInterfacesAtTheNextStart) {
+  struct Case {
+    int32_t saved;
+    int32_t shown;
+  } cases[] = {{0, 0}, {3, 3}, {5, 5}, {6, 0}, {-1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    clGameData::pLocalization.pLanguageIdx = 0;
+    clProfileManagerDefs::clData d;
+    d.pPrefs.pLanguage = c.saved;
+    if (store) engine->world().destroyImmediate(&store->node());
+    writeFile(path(), clProfileFile::mEncode(d));
+    ASSERT_NE(createStore(), nullptr);
+    EXPECT_EQ(clGameData::pLocalization.pLanguageIdx, c.shown);
+  }
+  clGameData::pLocalization.pLanguageIdx = 0;
 }
 
 TEST_F(ProfileTest, NonZeroBooleanReadsTrueAndIsWrittenBackAsOne) {
