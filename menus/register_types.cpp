@@ -4,13 +4,20 @@
 #include "menus/menu_manager.h"
 #include "menus/popup_manager.h"
 #include "menus/popups.h"
+#include "menus/sub_debug_console.h"
+#include "menus/sub_game_over.h"
+#include "menus/sub_main.h"
 #include "menus/sub_menu.h"
+#include "menus/sub_options.h"
+#include "menus/sub_pause.h"
+#include "menus/sub_shop.h"
 #include "platform/templates/type_registry.h"
 
 void registerMenuTypes() {
   vr::TypeRegistry& r = vr::TypeRegistry::global();
   r.add<clMenuManager>();
   r.add<clSubMenu>();
+  r.add<clSubMain>();
   r.add<clMenuCamera>();
   r.add<clPopupManager>();
   r.add<clPopup>();
@@ -20,4 +27,10 @@ void registerMenuTypes() {
   r.add<clPopupNoButtons>();
   r.add<clPopupDebugFeatures>();
   r.add<clPopupOfflineEarnings>();
+  r.add<clLocLabel>();
+  r.add<clSubOptions>();
+  r.add<clSubDebugConsole>();
+  r.add<clSubPause>();
+  r.add<clSubSimplePage>();
+  r.add<clSubGameOver>();
 }

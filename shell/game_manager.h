@@ -62,14 +62,17 @@ class clGameManager : public vr::Behaviour, public clGameFlowLink {
   void mEventEngineReady() override;
   // The main menu's play button: clears the menus; the race starts next frame when the main
   // menu is in charge (a press at any other time only clears the menus).
-  void mEventMainMenuBtPlay();
+  void mEventMainMenuBtPlay() override;
+  bool mMainMenuInCharge() const override {
+    return pPrgCtrl == enPrgCtrl::MainMenu && (pMainMenu == enMenuCtrl::FadeIn || pMainMenu == enMenuCtrl::Idle);
+  }
   // The race engine, once, when the race has ended: books points and money, saves the profile.
   void mEventPlayerGameOver() override;
   // The ad manager, when an interstitial has closed or could not be shown: asks for the
   // game-over menu if the flow is waiting for the ad; ignored at any other time.
   void mShowGameResults();
   // Reset sequences towards the main menu, a new race, the shop.
-  void mEventGameOverBtMainMenu();
+  void mEventGameOverBtMainMenu() override;
   void mEventGameOverBtPlayAgain();
   void mEventBtShop();
   void mEventBtTutorial();

@@ -35,6 +35,13 @@ class clGameFlowLink {
   virtual void mEventEngineReady() = 0;
   // The race has ended (the race engine, once per engine).
   virtual void mEventPlayerGameOver() = 0;
+  // The game-over page's menu and try-again buttons: back to the main menu through the reset.
+  virtual void mEventGameOverBtMainMenu() {}
+  // The main menu's play button (the main-menu page).
+  virtual void mEventMainMenuBtPlay() {}
+  // The race scene is ready and the flow waits on the main menu for play: only then does a
+  // press of play start a race instead of only clearing the menus.
+  virtual bool mMainMenuInCharge() const { return false; }
 };
 
 // The menu manager on the start scene's node "MenuManager".

@@ -1,0 +1,32 @@
+#include "menus/sub_shop.h"
+
+#include "menus/sub_options.h"
+#include "menus/toolkit/menu_position_component.h"
+#include "platform/templates/type_registry.h"
+#include "shell/core/notification_center.h"
+
+void clSubSimplePage::declare(vr::TypeBuilder<clSubSimplePage>& t) {
+  t.field<&clSubSimplePage::pMainPivot>("pMainPivot");
+  t.handler<&clSubSimplePage::NTF_BACK_BTN_PRESSED>("NTF_BACK_BTN_PRESSED");
+}
+
+void clSubSimplePage::SpringInComponents() {
+  if (clMenuPositionComponent* p = pMainPivot.get()) p->SpringToShowingPosition(0);
+}
+
+void clSubSimplePage::SpringOutComponents() {
+  if (clMenuPositionComponent* p = pMainPivot.get()) p->SpringToHiddenPosition(0);
+}
+
+void clSubSimplePage::RegisterObservers() { clNotificationCenter::AddObserver(this, "NTF_BACK_BTN_PRESSED"); }
+
+void clSubSimplePage::UnRegisterObservers() {
+  clNotificationCenter::RemoveObserver(this, "NTF_BACK_BTN_PRESSED");
+}
+
+void clSubSimplePage::NTF_BACK_BTN_PRESSED() {
+  if (willExit) return;
+  willExit = true;
+  SpringOutComponents();
+  clSubOptions::mReturnToMainMenu();
+}
