@@ -172,6 +172,7 @@ void clAdManager::mShowInterstitial() {
     return;
   }
   pInterstitialWait = enInterstitialWait::Requested;
+  pInterstitialUnclosed = true;
   pWaitStarted = vr::Time::unscaledTime();
   AdProvider::showInterstitial();
 }

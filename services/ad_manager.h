@@ -67,6 +67,9 @@ class clAdManager : public vr::Behaviour,
   bool pShowConsentForm = false;
   enPrgCtrl pPrgCtrl = enPrgCtrl::Null;
   enInterstitialWait pInterstitialWait = enInterstitialWait::None;
+  // An interstitial of ours was asked to show and has neither closed nor failed to show. Its
+  // close resets the pacing even when it comes after the game stopped waiting for it.
+  bool pInterstitialUnclosed = false;
 
   // ---- consent and start-up ----
   // Asks which consent step applies: the form for GDPR and CCPA players who need it, else

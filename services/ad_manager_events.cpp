@@ -61,6 +61,7 @@ void clAdManager::onInterstitialShown() {
 void clAdManager::onInterstitialShowFailed() {
   vr::logLine("onInterstitialShowFailed");
   // Goes on as a close would, so the game-over menu still opens; the pacing is not reset.
+  pInterstitialUnclosed = false;
   if (pInterstitialWait != enInterstitialWait::None) mEndInterstitialWait();
 }
 
@@ -69,12 +70,14 @@ void clAdManager::onInterstitialExpired() { vr::logLine("Interstitial expired");
 
 void clAdManager::onInterstitialClosed() {
   vr::logLine("Interstitial closed");
-  // A close for no interstitial of ours (late, or a repeat) changes nothing.
-  if (pInterstitialWait == enInterstitialWait::None) return;
+  // A close for no interstitial of ours (a repeat, or none was shown) changes nothing.
+  if (!pInterstitialUnclosed) return;
+  pInterstitialUnclosed = false;
+  // The player has seen it, even when the game stopped waiting for it long ago.
   pCounter.pInterstitial = 0;
   pFirstRun = false;
   pTimeSpan.pInterstitial = vr::Clock::localNowTicks();
-  mEndInterstitialWait();
+  if (pInterstitialWait != enInterstitialWait::None) mEndInterstitialWait();
 }
 
 void clAdManager::onRewardedVideoLoaded(bool) {

@@ -118,6 +118,10 @@ void clGameManager::mEventEngineReady() {
 }
 
 void clGameManager::mEventMainMenuBtPlay() {
+  // At any other time the menus on screen are not the main menu's to clear: before the race
+  // scene is ready, on the game-over menu, during a reset or a paused race, clearing them would
+  // leave a screen with no page to go on from.
+  if (!mMainMenuInCharge()) return;
   if (clMenuManagerLink* m = menus()) m->RequestClearMenu();
   pMainMenu = enMenuCtrl::FadeOut;
 }

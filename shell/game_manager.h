@@ -60,8 +60,8 @@ class clGameManager : public vr::Behaviour, public clGameFlowLink {
   // The race scene is ready behind the black screen (the race director, once per engine):
   // fades in on the main menu, or starts the race after a reset towards PlayLevel.
   void mEventEngineReady() override;
-  // The main menu's play button: clears the menus; the race starts next frame when the main
-  // menu is in charge (a press at any other time only clears the menus).
+  // The main menu's play button: clears the menus and starts the race next frame. Ignored
+  // unless the main menu is in charge.
   void mEventMainMenuBtPlay() override;
   bool mMainMenuInCharge() const override {
     return pPrgCtrl == enPrgCtrl::MainMenu && (pMainMenu == enMenuCtrl::FadeIn || pMainMenu == enMenuCtrl::Idle);

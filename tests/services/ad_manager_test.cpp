@@ -243,7 +243,8 @@ TEST_F(AdTest, RewardPacing) {
 }
 
 // The game-over flow gets exactly one hand-back whatever the interstitial does, and nothing
-// from late or repeated reports.
+// from late or repeated reports. A late close of an interstitial that was shown still
+// restarts the pacing; one after a failure to show does not.
 TEST_F(AdTest, GameOverFlowAlwaysGoesOnOnce) {
   struct Case {
     const char* name;
@@ -251,11 +252,13 @@ TEST_F(AdTest, GameOverFlowAlwaysGoesOnOnce) {
     bool silence;   // the provider never answers
     bool pacingReset;
     const char* logLine;
+    bool pacedAfterLateClose;
   };
   const Case cases[] = {
-      {"shown and closed", [](AdScript&) {}, false, true, "Interstitial closed"},
-      {"fails to show", [](AdScript& s) { s.interstitialShowFails = true; }, false, false, "onInterstitialShowFailed"},
-      {"never opens", [](AdScript&) {}, true, false, "WARNING: clAdManager: the interstitial did not open in time"},
+      {"shown and closed", [](AdScript&) {}, false, true, "Interstitial closed", true},
+      {"fails to show", [](AdScript& s) { s.interstitialShowFails = true; }, false, false, "onInterstitialShowFailed",
+       false},
+      {"never opens", [](AdScript&) {}, true, false, "WARNING: clAdManager: the interstitial did not open in time", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,6 +276,7 @@ TEST_F(AdTest, GameOverFlowAlwaysGoesOnOnce) {
     ASSERT_TRUE(ads->mIsInterstitialLoaded());
     if (c.silence) AdProvider::setInterstitialListener(nullptr);
     vr::LogCapture log;
+    const int64_t shownAt = now;
     ads->mShowInterstitial();
     EXPECT_EQ(gm->results, 0);  // never inside the show call
     frames(c.silence ? 60 * 9 : 3);
@@ -280,13 +284,22 @@ TEST_F(AdTest, GameOverFlowAlwaysGoesOnOnce) {
     EXPECT_TRUE(log.contains(c.logLine));
     EXPECT_EQ(ads->pFirstRun, !c.pacingReset);
     EXPECT_EQ(ads->pCounter.pInterstitial, c.pacingReset ? 0 : 3);
-    // Late and repeated closes are logged and change nothing.
+    // Late and repeated closes hand nothing back.
     AdProvider::setInterstitialListener(ads);
+    advanceClock(20);
     AdProvider::simulateInterstitialClosed();
+    frames(1);
+    const int64_t lateClose = now;
+    advanceClock(5);
     AdProvider::simulateInterstitialClosed();
     frames(3);
     EXPECT_EQ(gm->results, 1);
-    EXPECT_EQ(ads->pCounter.pInterstitial, c.pacingReset ? 0 : 3);
+    EXPECT_EQ(ads->pCounter.pInterstitial, c.pacedAfterLateClose ? 0 : 3);
+    EXPECT_EQ(ads->pFirstRun, !c.pacedAfterLateClose);
+    if (c.pacedAfterLateClose) {
+      // From the close that belonged to the interstitial, never from a repeat.
+      EXPECT_EQ(ads->pTimeSpan.pInterstitial, c.pacingReset ? shownAt : lateClose);
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // The game manager's flow around a race engine: the main menu's fade-in at the engine's ready
 // signal, play, the start sequence, game over with the score and money booked, the game-over
 // menu, and the reset sequence towards each of its targets.
+#include <functional>
+
 #include "flow_fixture.h"
 
 namespace {
@@ -49,12 +51,76 @@ TEST_F(FlowTest, PlayButtonStartsTheRaceTwoFramesLater) {
   EXPECT_TRUE(raceEngine()->enabled);
   EXPECT_EQ(raceEngine()->begun, 1);
 
-  // A press while the race runs only clears the menus.
-  gm->mEventMainMenuBtPlay();
-  frames(3);
-  EXPECT_EQ(gm->mPrgCtrl(), P::Play);
-  EXPECT_EQ(raceEngine()->begun, 1);
-  EXPECT_EQ(menuManager->clears, 2);
+}
+
+// A press of play that reaches the game manager while the main menu is not in charge (a stale
+// button, a message posted from elsewhere) leaves the flow as it was: a page to go on from, or
+// the race, and never a second race start.
+TEST_F(FlowTest, PlayOutsideTheMainMenuChangesNothing) {
+  using M = clGameManager::enMenuCtrl;
+  const auto toGameOver = [&] {
+    bootToMainMenu();
+    playToRace();
+    raceEngine()->finishRace(5, 1);
+    ASSERT_GT(framesUntil([&] { return menuManager->mActiveSubMenuIndex() == clGameManager::cMENU_GAME_OVER; }), 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> reach;
+    int page;  // on screen once the flow has settled; -1: none
+    P prgCtrl;
+    bool live;
+  };
+  const Case cases[] = {
+      {"before the race scene is ready", [&] { boot(); frames(2); }, clGameManager::cMENU_MAIN, P::MainMenu, false},
+      {"on the game-over menu", toGameOver, clGameManager::cMENU_GAME_OVER, P::Null, false},
+      {"while the reset fades out",
+       [&] {
+         toGameOver();
+         gm->mEventGameOverBtMainMenu();
+         frames(10);
+       },
+       clGameManager::cMENU_MAIN, P::MainMenu, false},
+      {"after the reset, before the new scene is ready",
+       [&] {
+         toGameOver();
+         gm->mEventGameOverBtMainMenu();
+         ASSERT_GT(framesUntil([&] { return FlowTestEngine::sCreated == 2; }), 0);
+         frames(1);
+       },
+       clGameManager::cMENU_MAIN, P::MainMenu, false},
+      {"while the race starts",
+       [&] {
+         bootToMainMenu();
+         clNotificationCenter::PostNotification(nullptr, "NTF_BTN_PLAY");
+         frames(1);
+         ASSERT_EQ(gm->mPrgCtrl(), P::Start);
+       },
+       -1, P::Play, true},
+      {"while the race runs", [&] { bootToMainMenu(); playToRace(); }, -1, P::Play, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.reach();
+    ASSERT_NE(gm->mPrgCtrl(), P::MainMenu);
+    const int clears = menuManager->clears;
+    gm->mEventMainMenuBtPlay();
+    EXPECT_EQ(menuManager->clears, clears);
+    frames(200);  // longer than what is left of any fade or reset
+    EXPECT_EQ(menuManager->mActiveSubMenuIndex(), c.page);
+    EXPECT_EQ(gm->mPrgCtrl(), c.prgCtrl);
+    ASSERT_NE(raceEngine(), nullptr);
+    EXPECT_EQ(raceEngine()->live, c.live);
+    EXPECT_LE(raceEngine()->begun, 1);
+    if (c.prgCtrl == P::MainMenu) {
+      // The main menu is in charge again and its button works.
+      EXPECT_EQ(gm->mMainMenuCtrl(), M::Idle);
+      playToRace();
+      EXPECT_EQ(raceEngine()->begun, 1);
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(FlowTest, PlayDuringTheFadeInWaitsForTheScreenToClear) {
