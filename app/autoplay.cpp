@@ -2,10 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
+#include "menus/menu_manager.h"
+#include "menus/sub_game_over.h"
+#include "menus/sub_main.h"
+#include "menus/toolkit/menu_support.h"
+#include "menus/toolkit/menu_touch_component.h"
+#include "platform/base/log.h"
+#include "platform/camera/camera.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_node.h"
+#include "platform/touch/touch_area.h"
+#include "platform/touch/touch_areas.h"
 #include "race/actors/enemy_a.h"
 #include "race/actors/enemy_base.h"
 #include "race/actors/enemy_factory.h"
@@ -14,50 +24,141 @@
 #include "race/director/engine.h"
 #include "race/director/maestro.h"
 #include "race/stage/video_actor.h"
-#include "shell/core/flow_links.h"
 #include "shell/core/game_refs.h"
-#include "shell/game_manager.h"
 
 namespace {
 
-// Frames the stand-in waits on a page before it answers, about what a person takes.
-constexpr int64_t kMainMenuWait = 40;
-constexpr int64_t kGameOverWait = 90;
+clMenuManager* menuManager() { return clMenuManager::GetInstance(); }
 
-clGameManager* gameManager() { return clGameRefs::pGameManager.get(); }
+// The page on screen once no switch is under way, as page type T; null otherwise.
+template <class T>
+T* pageOnScreen() {
+  clMenuManager* m = menuManager();
+  if (!m || !m->IsMenuIdle()) return nullptr;
+  return dynamic_cast<T*>(m->mSubMenu());
+}
 
-int32_t pageOnScreen() {
-  const clMenuManagerLink* m = shell_links::find<clMenuManagerLink>(clGameRefs::pMenuManager.pObject.get());
-  return m ? m->mActiveSubMenuIndex() : -1;
+clMenuTouchComponent* awake(const vr::Ref<clMenuTouchComponent>& ref) {
+  clMenuTouchComponent* b = ref.get();
+  vr::Vec2 p;
+  return b && clAutoplay::tapPoint(*b, p) ? b : nullptr;
+}
+
+// The tab of the upgrade to buy: strength, else skipping, whichever the money covers.
+int32_t affordableTab(const clSubMain& page) {
+  for (int32_t tab : {clSubMain::cTAB_STRENGTH, clSubMain::cTAB_SKIPPING})
+    if (page.UpgradeAvailable(tab)) return tab;
+  return -1;
 }
 
 }  // namespace
 
-void clAutoplay::feed(vr::Input& input, int64_t frame) {
-  menus(frame);
-  if (mode_ != Mode::MenusOnly) race(input);
+bool clAutoplay::tapPoint(const clMenuTouchComponent& button, vr::Vec2& out) {
+  if (!button.isInputEnabled || !clMenuTouchComponent::globalInputEnabled || !button.enabled()) return false;
+  const vr::SceneNode& node = button.node();
+  if (!node.activeInHierarchy()) return false;
+  const vr::TouchArea* area = node.getComponent<vr::TouchArea>();
+  if (!area || !area->enabled()) return false;
+  const vr::Camera* cam = button.useGameCamera ? clMenuSupport::raceCamera() : clMenuSupport::menuCamera();
+  if (!cam) return false;
+  const vr::Vec3 centre = node.transformPoint({area->offset.x, area->offset.y, 0});
+  const vr::Vec3 screen = cam->worldToScreen(centre);
+  if (screen.x < 0 || screen.y < 0 || screen.x > 768.f || screen.y > 1024.f) return false;
+  // The button tests the point as it will: through its camera, the top-most area must be its own.
+  const vr::Vec3 back = cam->screenToWorld({screen.x, screen.y, cam->orthographic ? 0.f : cam->nearPlane});
+  const vr::TouchArea* top = vr::TouchAreas::pickArea({back.x, back.y});
+  if (!top || &top->node() != &node) return false;
+  out = {screen.x, screen.y};
+  return true;
 }
 
-void clAutoplay::menus(int64_t frame) {
-  clGameManager* gm = gameManager();
-  if (!gm) return;
-  int want = -1;
-  if (gm->mPrgCtrl() == clGameManager::enPrgCtrl::MainMenu && gm->mMainMenuCtrl() == clGameManager::enMenuCtrl::Idle)
-    want = 0;
-  else if (pageOnScreen() == clGameManager::cMENU_GAME_OVER && gm->mPrgCtrl() == clGameManager::enPrgCtrl::Null)
-    want = 2;
-  if (want != menuWaitFor_) {
-    menuWaitFor_ = want;
-    menuWaitFrom_ = frame;
-    return;
+clMenuTouchComponent* clAutoplay::nextButton(int64_t frame) {
+  if (clSubMain* page = pageOnScreen<clSubMain>()) {
+    vr::NodeRef here(&page->node());
+    if (!(here == mainPage_)) {
+      mainPage_ = here;
+      upgradeTapped_ = tabTapped_ = false;
+      playAwakeAt_ = -1;
+    }
+    // The play button wakes last, once every panel has arrived.
+    clMenuTouchComponent* play = awake(page->tcBtnPlayGame);
+    if (!play) return nullptr;
+    if (playAwakeAt_ < 0) playAwakeAt_ = frame;
+    if (mode_ == Mode::Best && !upgradeTapped_) {
+      const int32_t tab = affordableTab(*page);
+      clMenuTouchComponent* next = nullptr;
+      if (tab >= 0 && size_t(tab) < page->tcTabButtons.size()) {
+        // The tab first, as a person would, even when it is the one shown.
+        if (!tabTapped_ || clSubMain::activeTab != tab)
+          next = awake(page->tcTabButtons[size_t(tab)]);
+        else if (page->upgradeOffered())
+          next = awake(page->tcBtnUpgrade);
+        if (next) return next;
+        if (frame - playAwakeAt_ < cGIVE_UP_FRAMES) return nullptr;
+        // A tab or upgrade button that never answers must not keep the loop from its races.
+        vr::logLine("WARNING: autoplay: the upgrade could not be tapped; playing without it");
+      }
+      upgradeTapped_ = true;
+    }
+    return play;
   }
-  if (want == 0 && frame - menuWaitFrom_ >= kMainMenuWait) {
-    gm->mEventMainMenuBtPlay();
-    menuWaitFor_ = -1;
-  } else if (want == 2 && frame - menuWaitFrom_ >= kGameOverWait) {
-    gm->mEventGameOverBtMainMenu();
-    menuWaitFor_ = -1;
+  if (clSubGameOver* page = pageOnScreen<clSubGameOver>()) {
+    if (page->mIsLeaving()) return nullptr;
+    const auto& buttons = page->buttonsToActivateArray;
+    if (buttons.empty()) return nullptr;
+    if (clMenuTouchComponent* collect = awake(buttons[size_t(clSubGameOver::cBUTTON_IDX_COLLECT)])) return collect;
+    for (size_t i = size_t(clSubGameOver::cBUTTON_IDX_CONTINUE); i < buttons.size(); ++i) {
+      clMenuTouchComponent* b = awake(buttons[i]);
+      if (b && b->touchUpNotification == "NTF_GO_MENU_BTN") return b;
+    }
   }
+  return nullptr;
+}
+
+void clAutoplay::feed(vr::Input& input, int64_t frame) {
+  if (!menus(input, frame)) race(input);
+}
+
+bool clAutoplay::menus(vr::Input& input, int64_t frame) {
+  if (pressedAt_ >= 0) {
+    if (frame - pressedAt_ < cHOLD_FRAMES) return true;
+    input.pushMouseButton(0, false);
+    held_ = false;
+    if (clMenuTouchComponent* b = target_.get()) {
+      clSubMain* page = pageOnScreen<clSubMain>();
+      if (page && b == page->tcBtnUpgrade.get()) upgradeTapped_ = true;
+      if (page)
+        for (const auto& tab : page->tcTabButtons)
+          if (b == tab.get()) tabTapped_ = true;
+    }
+    pressedAt_ = -1;
+    releasedAt_ = frame;
+    target_ = {};
+    return true;
+  }
+  if (frame - releasedAt_ < cSETTLE_FRAMES) return true;
+  clMenuTouchComponent* next = nextButton(frame);
+  if (!next) {
+    target_ = {};
+    return false;
+  }
+  if (!(vr::Ref<clMenuTouchComponent>(next) == target_)) {
+    target_ = next;
+    chosenAt_ = frame;
+  }
+  if (frame - chosenAt_ < cREACTION_FRAMES) return true;
+  vr::Vec2 at;
+  if (!tapPoint(*next, at)) return true;
+  if (held_) input.pushMouseButton(0, false);
+  pointer_ = at;
+  input.pushMouseMove(at);
+  input.pushMouseButton(0, true);
+  held_ = true;
+  pressedAt_ = frame;
+  char line[160];
+  std::snprintf(line, sizeof line, "AUTOPLAY: tap %s at (%.0f, %.0f)", next->node().name().c_str(), at.x, at.y);
+  vr::logLine(line);
+  return true;
 }
 
 void clAutoplay::releasePointer(vr::Input& input) {

@@ -3,23 +3,26 @@
 // "best" holds the pointer down to run at full speed and drags it sideways to steer round the
 // bots ahead and through coins, looking a couple of seconds ahead at where each bot will weave;
 // when no line past them is clear it lifts the finger to hang back. "coast" never touches the
-// screen. Around the race it stands in for the menu pages, which do not exist yet, with the game
-// manager's own events: play once the main menu has faded in, back to the main menu a moment
-// after the game-over page is asked for.
+// screen. Around the race it taps the menu pages' buttons like a person: it finds each button's
+// place on screen from its touch area at run time and presses only once the button is awake.
+// On the main menu "best" first buys one affordable upgrade (strength, else skipping: the tab,
+// then the upgrade button), then both modes tap play; on the game-over page they tap collect,
+// then menu.
 #include <cstdint>
 
 #include "platform/input/input_system.h"
 #include "platform/math/vec.h"
+#include "platform/scene/handle.h"
 
 class clJumper;
+class clMenuTouchComponent;
 
 class clAutoplay final : public vr::InputSource {
  public:
-  // MenusOnly: only the page stand-in (an input script replays the race itself).
-  enum class Mode { Best, Coast, MenusOnly };
+  enum class Mode { Best, Coast };
   explicit clAutoplay(Mode mode) : mode_(mode) {}
 
-  // Decides this frame's input (and the menu stand-in's events) from the game's state.
+  // Decides this frame's input from the game's state.
   void feed(vr::Input& input, int64_t frame) override;
 
   // Where the pointer rests while held and how far it may move per frame: the car moves 0.016
@@ -27,9 +30,24 @@ class clAutoplay final : public vr::InputSource {
   static constexpr float cHOLD_Y = 300.f;
   static constexpr float cUNITS_PER_WORLD = 1.f / 0.016f;
   static constexpr float cMAX_STEP = 37.f;
+  // A tap: this many frames after the button woke (or was chosen), held this many frames, and
+  // this many frames before the next one is chosen.
+  static constexpr int64_t cREACTION_FRAMES = 12;
+  static constexpr int64_t cHOLD_FRAMES = 3;
+  static constexpr int64_t cSETTLE_FRAMES = 6;
+  // The main menu's upgrade is given up when its buttons do not answer this long after play woke.
+  static constexpr int64_t cGIVE_UP_FRAMES = 600;
+
+  // Where a person would tap `button` (virtual-screen units, as the input layer takes them):
+  // the centre of its touch area through the camera it listens to. False when the button is
+  // not awake (disabled, hidden, without an area) or something else lies on top of that point.
+  static bool tapPoint(const clMenuTouchComponent& button, vr::Vec2& out);
 
  private:
-  void menus(int64_t frame);
+  // Taps the menu pages' buttons; true while it has the pointer (the race leaves it alone).
+  bool menus(vr::Input& input, int64_t frame);
+  // The button to tap next on the page on screen, or null to wait.
+  clMenuTouchComponent* nextButton(int64_t frame);
   void race(vr::Input& input);
   void releasePointer(vr::Input& input);
   struct Plan {
@@ -45,6 +63,14 @@ class clAutoplay final : public vr::InputSource {
   vr::Vec2 pointer_{384.f, cHOLD_Y};
   float lastCarZ_ = 0;
   float fullSpeedStep_ = 0.43f;  // car z per frame at speed 1, learnt from the run
-  int64_t menuWaitFrom_ = -1;  // frame a page stand-in started waiting
-  int menuWaitFor_ = -1;       // which page it waits on
+  // The menu tap in progress: the button, since when it is the choice, and the frame the
+  // pointer went down (-1: not yet) or came up.
+  vr::Ref<clMenuTouchComponent> target_;
+  int64_t chosenAt_ = 0;
+  int64_t pressedAt_ = -1;
+  int64_t releasedAt_ = -1000;
+  bool tabTapped_ = false;      // on this visit of the main menu
+  bool upgradeTapped_ = false;
+  int64_t playAwakeAt_ = -1;    // the frame its play button was first seen awake
+  vr::NodeRef mainPage_;        // the main menu page of that visit
 };

@@ -151,14 +151,12 @@ int main(int argc, char** argv) {
     if (!input) return fail("no input system to replay '" + o.inputScript + "'");
     input->addSource(std::make_unique<vr::ScriptedInput>(std::move(script)));
   }
-  // Until the menu pages exist, the autoplay answers them; a replayed script needs that too.
-  if (!o.autoplay.empty() || !o.inputScript.empty()) {
+  // The autoplay taps the pages' buttons itself; a replayed script carries the taps it recorded.
+  if (!o.autoplay.empty()) {
     auto* input = engine.system<vr::InputSystem>();
     if (!input) return fail("no input system for the autoplay");
-    clAutoplay::Mode mode = o.autoplay == "best"    ? clAutoplay::Mode::Best
-                            : o.autoplay == "coast" ? clAutoplay::Mode::Coast
-                                                    : clAutoplay::Mode::MenusOnly;
-    input->addSource(std::make_unique<clAutoplay>(mode));
+    input->addSource(std::make_unique<clAutoplay>(o.autoplay == "coast" ? clAutoplay::Mode::Coast
+                                                                         : clAutoplay::Mode::Best));
   }
   std::unique_ptr<vr::InputRecorder> recorder;
   if (!o.recordFile.empty()) recorder = std::make_unique<vr::InputRecorder>();

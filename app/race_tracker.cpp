@@ -64,5 +64,7 @@ void clRaceTracker::fill(vr::RunSummary& s) const {
   if (clProfileManager* p = clGameRefs::pProfileManager.get()) {
     s.level = p->mGetLevel();
     s.money = p->mGetShopTokens();
+    const auto idle = p->mGetIdleData();
+    s.upgrades = {idle.strengthLevel, idle.speedLevel, idle.skippingLevel, idle.offlineLevel};
   }
 }

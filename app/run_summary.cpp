@@ -53,7 +53,10 @@ std::string raceJson(const RunSummary& s, Num num) {
   return ",\"races\":" + std::to_string(s.races) + ",\"wins\":" + std::to_string(s.wins) +
          ",\"losses\":" + std::to_string(s.losses) + ",\"level\":" + std::to_string(s.level) +
          ",\"money\":" + std::to_string(s.money) + ",\"race_seconds\":[" + list + "]" +
-         ",\"logic_ms_p50\":" + num(s.logicMsP50) + ",\"logic_ms_p99\":" + num(s.logicMsP99);
+         ",\"logic_ms_p50\":" + num(s.logicMsP50) + ",\"logic_ms_p99\":" + num(s.logicMsP99) +
+         ",\"upgrades\":{\"strength\":" + std::to_string(s.upgrades.strength) +
+         ",\"speed\":" + std::to_string(s.upgrades.speed) + ",\"skipping\":" + std::to_string(s.upgrades.skipping) +
+         ",\"offline\":" + std::to_string(s.upgrades.offline) + "}";
 }
 }  // namespace
 

@@ -3,8 +3,10 @@
 //   {"frames":30,"seconds":0.5,"wall_seconds":0.01,"frame_ms_p50":0.02,"frame_ms_p99":0.05,
 //    "frame_ms_max":0.07,"peak_rss_mb":41.2,"platform":"desktop","headless":true,
 //    "races":2,"wins":1,"losses":1,"level":1,"money":180,"race_seconds":[51.2,58.0],
-//    "logic_ms_p50":0.05,"logic_ms_p99":0.2}
-// The race figures appear once the run built a race engine.
+//    "logic_ms_p50":0.05,"logic_ms_p99":0.2,
+//    "upgrades":{"strength":1,"speed":0,"skipping":0,"offline":0}}
+// The race figures appear once the run built a race engine; upgrades are the profile's upgrade
+// levels at exit.
 // seconds is game time (unscaled), wall_seconds the real duration of the loop.
 #include <cstdint>
 #include <span>
@@ -29,6 +31,9 @@ struct RunSummary {
   int64_t level = 0, money = 0;  // the profile's at exit
   std::vector<double> raceSeconds;  // one per finished race
   double logicMsP50 = 0, logicMsP99 = 0;  // game logic of live race frames
+  struct Upgrades {
+    int64_t strength = 0, speed = 0, skipping = 0, offline = 0;
+  } upgrades;  // the profile's at exit
 };
 
 // The nearest-rank percentile (0..100) of the values; 0 for none.

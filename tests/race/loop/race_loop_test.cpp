@@ -1,11 +1,13 @@
-// Whole races in the built game, headless, from an empty save folder: the autoplay holding and
-// steering wins, coasting loses, the profile books the result; the same seed gives the same
-// races and the same saved bytes, with the effects pooled or cloned; a recorded session replays
-// to the same outcome.
+// Whole races in the built game, headless, from an empty save folder, with the autoplay tapping
+// the menu pages' buttons between them: holding and steering wins and buys upgrades, coasting
+// loses and buys nothing, the profile books the result; the same seed gives the same races and
+// the same saved bytes, with the effects pooled or cloned; a recorded session (its taps
+// included) replays to the same outcome.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,10 +45,14 @@ class RaceLoopTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
+  // A page whose buttons stop answering would keep a run waiting for its races forever: every
+  // run ends after kFrameCap frames (three races take about 10,000).
+  static constexpr int kFrameCap = 60000;
   RaceRun run(const std::string& save, const std::string& args) {
     RaceRun r;
-    auto o = vrtest::runCommand(std::string(VR_BUILD_DIR) + "/velocrun --headless --summary --save-dir " +
-                                (dir / save).string() + " " + args + " 2>&1");
+    auto o = vrtest::runCommand(std::string(VR_BUILD_DIR) + "/velocrun --headless --summary --frames " +
+                                std::to_string(kFrameCap) + " --save-dir " + (dir / save).string() + " " + args +
+                                " 2>&1");
     r.exitCode = o.exitCode;
     r.out = o.out;
     std::istringstream lines(o.out);
@@ -59,6 +65,29 @@ class RaceLoopTest : public ::testing::Test {
   std::vector<uint8_t> bytes(const std::string& save, const char* file) {
     std::ifstream in(dir / save / file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // The four upgrade levels as the idle block of profiles.dat stores them (little-endian).
+  std::array<int32_t, 4> savedUpgrades(const std::string& save) {
+    std::vector<uint8_t> b = bytes(save, "profiles.dat");
+    std::array<int32_t, 4> levels{-1, -1, -1, -1};
+    if (b.size() < clProfileFile::cIDLE_BLOCK_OFFSET + 16) return levels;
+    for (size_t i = 0; i < 4; ++i) {
+      uint32_t v = 0;
+      for (size_t k = 0; k < 4; ++k) v |= uint32_t(b[clProfileFile::cIDLE_BLOCK_OFFSET + 4 * i + k]) << (8 * k);
+      levels[i] = int32_t(v);
+    }
+    return levels;
+  }
+
+  // The summary's upgrade levels in the same order: strength, speed, skipping, offline.
+  static std::array<int32_t, 4> summaryUpgrades(const RaceRun& r) {
+    std::array<int32_t, 4> levels{-1, -1, -1, -1};
+    const vr::Value* u = r.summary.find("upgrades");
+    if (!u) return levels;
+    const char* keys[] = {"strength", "speed", "skipping", "offline"};
+    for (size_t i = 0; i < 4; ++i) levels[i] = int32_t(number(*u, keys[i]));
+    return levels;
   }
 
   clProfileManagerDefs::clData profile(const std::string& save) {
@@ -74,6 +103,7 @@ class RaceLoopTest : public ::testing::Test {
     ASSERT_TRUE(a.hasSummary && b.hasSummary) << a.out << b.out;
     for (const char* key : {"frames", "races", "wins", "losses", "level", "money"})
       EXPECT_EQ(number(a.summary, key), number(b.summary, key)) << key;
+    EXPECT_EQ(summaryUpgrades(a), summaryUpgrades(b));
     const vr::Value* ra = a.summary.find("race_seconds");
     const vr::Value* rb = b.summary.find("race_seconds");
     ASSERT_TRUE(ra && rb && ra->isArray() && rb->isArray());
@@ -130,24 +160,38 @@ TEST_F(RaceLoopTest, HoldingAndSteeringWinsAndBooksTheLevelAndMoney) {
   EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
 }
 
-TEST_F(RaceLoopTest, HoldingAndSteeringWinsTheFirstLevelsOnEachStage) {
+TEST_F(RaceLoopTest, HoldingAndSteeringWinsTheFirstLevelsOnEachStageAndBuysUpgrades) {
   // Seeds whose bots once weaved into the car's way on the first, generated and night stages.
+  // Each loop goes through the pages' buttons: collect and menu after a race, an upgrade (the
+  // first race's reward covers one) and play before the next.
   for (const char* seed : {"2", "7"}) {
     SCOPED_TRACE(seed);
-    RaceRun r = run(std::string("levels") + seed, std::string("--autoplay best --races 3 --seed ") + seed);
+    const std::string save = std::string("levels") + seed;
+    RaceRun r = run(save, std::string("--autoplay best --races 3 --seed ") + seed);
     ASSERT_TRUE(r.hasSummary) << r.out;
     EXPECT_EQ(number(r.summary, "wins"), 3) << r.out;
     EXPECT_EQ(number(r.summary, "level"), 3);
+    const std::array<int32_t, 4> saved = savedUpgrades(save);
+    EXPECT_GE(saved[0] + saved[2], 1) << "no strength or skipping upgrade saved";
+    EXPECT_EQ(saved[1], 0);  // speed and offline are not bought with money
+    EXPECT_EQ(saved[3], 0);
+    EXPECT_EQ(summaryUpgrades(r), saved);
   }
 }
 
-TEST_F(RaceLoopTest, CoastingLosesAndKeepsTheLevel) {
-  RaceRun r = run("coast", "--autoplay coast --races 1 --seed 3");
+TEST_F(RaceLoopTest, CoastingLosesKeepsTheLevelAndBuysNothing) {
+  // Three races: the two rewards collected before the last one cover an upgrade it leaves alone.
+  RaceRun r = run("coast", "--autoplay coast --races 3 --seed 3");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   ASSERT_TRUE(r.hasSummary) << r.out;
-  EXPECT_EQ(number(r.summary, "losses"), 1) << r.out;
+  EXPECT_EQ(number(r.summary, "races"), 3) << r.out;
+  EXPECT_EQ(number(r.summary, "losses"), 3) << r.out;
   EXPECT_EQ(number(r.summary, "level"), 0);
-  EXPECT_EQ(profile("coast").pScore.pLevel, 0);
+  EXPECT_GE(number(r.summary, "money"), 200) << "too little money to show it buys nothing";
+  auto d = profile("coast");
+  EXPECT_EQ(d.pScore.pLevel, 0);
+  EXPECT_EQ(savedUpgrades("coast"), (std::array<int32_t, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(summaryUpgrades(r), (std::array<int32_t, 4>{0, 0, 0, 0}));
 }
 
 TEST_F(RaceLoopTest, SameSeedGivesTheSameRacesAndTheSameSave) {
@@ -167,13 +211,19 @@ TEST_F(RaceLoopTest, PooledEffectsChangeNothingAboutTheRaces) {
 
 TEST_F(RaceLoopTest, ARecordedSessionReplaysToTheSameOutcome) {
   const std::string script = (dir / "session.json").string();
-  RaceRun rec = run("rec", "--autoplay best --races 1 --seed 5 --record " + script);
+  // Two races: the second one only starts if the recorded taps on the game-over page and the
+  // main menu (an upgrade among them) drive the pages on replay as they did live.
+  RaceRun rec = run("rec", "--autoplay best --races 2 --seed 5 --record " + script);
   ASSERT_TRUE(rec.hasSummary) << rec.out;
   ASSERT_TRUE(fs::exists(script));
-  RaceRun replay = run("replay", "--input " + script + " --races 1 --seed 5");
+  ASSERT_EQ(number(rec.summary, "races"), 2) << rec.out;
+  ASSERT_GE(summaryUpgrades(rec)[0], 1) << rec.out;
+  RaceRun replay = run("replay", "--input " + script + " --races 2 --seed 5");
   ASSERT_TRUE(replay.hasSummary) << replay.out;
+  EXPECT_EQ(number(replay.summary, "races"), 2) << replay.out;
   for (const char* key : {"frames", "wins", "losses", "level", "money"})
     EXPECT_EQ(number(rec.summary, key), number(replay.summary, key)) << key;
+  EXPECT_EQ(summaryUpgrades(rec), summaryUpgrades(replay));
   EXPECT_EQ(bytes("rec", "profiles.dat"), bytes("replay", "profiles.dat"));
 }
 
