@@ -74,6 +74,9 @@ using Handler = void (clSubOptions::*)();
 struct stObserved {
   const char* name;
   Handler handler;
+  // Kept apart from `handler`: comparing member pointers is not a constant expression in every
+  // build (the sanitizer build refuses it).
+  bool answered = true;
 };
 // Every message the page answers while it is on screen.
 constexpr std::array<stObserved, 22> cOBSERVED = {{
@@ -98,13 +101,13 @@ constexpr std::array<stObserved, 22> cOBSERVED = {{
     {"NTF_DBG_COHORTS", &clSubOptions::NTF_DBG_COHORTS},
     {"NTF_DBG_NEXT_MISSION", &clSubOptions::NTF_DBG_NEXT_MISSION},
     {clSubOptions::NTF_DBG_CONSOLE, &clSubOptions::NTF_DBG_CONSOLE_OPEN},
-    {"NTF_MUSIC_BTN", nullptr},  // observed without a handler, as the button row expects
+    {"NTF_MUSIC_BTN", nullptr, false},  // observed without a handler, as the button row expects
 }};
 
 template <size_t I = 0>
 void declareHandlers(vr::TypeBuilder<clSubOptions>& t) {
   if constexpr (I < cOBSERVED.size()) {
-    if constexpr (cOBSERVED[I].handler != nullptr) t.template handler<cOBSERVED[I].handler>(cOBSERVED[I].name);
+    if constexpr (cOBSERVED[I].answered) t.template handler<cOBSERVED[I].handler>(cOBSERVED[I].name);
     declareHandlers<I + 1>(t);
   }
 }
