@@ -4,9 +4,10 @@
 //     start scene's load plus every frame's whole step (the fades and waits of the boot cost
 //     frames, not work: a headless frame does not wait for the clock);
 //   - a steady main-menu frame (the race scene waiting behind the menu): its game logic
-//     (median, p99) and its heap allocations (operator new, every thread).
+//     (median, p99) and its heap allocations (operator new: the main thread's, and every
+//     thread's), with where the main thread's come from (file:line) when asked.
 //
-//   bench_menu [--frames N] [--seed S]        taskset -c 0,1 ... for the 2-core figures
+//   bench_menu [--frames N] [--seed S] [--sites K]        taskset -c 0,1 ... for the 2-core figures
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "app/game_types.h"
 #include "app/seeded_clock.h"
 #include "app/start_scene.h"
+#include "bench/support/alloc_sites.h"
 #include "menus/menu_manager.h"
 #include "menus/sub_main.h"
 #include "platform/base/files.h"
@@ -30,7 +32,6 @@
 #include "platform/settings/settings.h"
 #include "services/service_settings.h"
 #include "shell/core/aux_functions.h"
-#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -53,15 +54,17 @@ bool playEnabled() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vrbench::markMainThread();
   const auto t0 = Clock::now();
-  int steadyFrames = 600;
+  int steadyFrames = 600, sites = 0;
   uint32_t seed = 3;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     if (a == "--frames" && i + 1 < argc) steadyFrames = std::atoi(argv[++i]);
     else if (a == "--seed" && i + 1 < argc) seed = uint32_t(std::atoi(argv[++i]));
+    else if (a == "--sites" && i + 1 < argc) sites = std::atoi(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: bench_menu [--frames N] [--seed S]\n");
+      std::fprintf(stderr, "usage: bench_menu [--frames N] [--seed S] [--sites K]\n");
       return 2;
     }
   }
@@ -112,24 +115,33 @@ int main(int argc, char** argv) {
   // Steady frames on the main menu: a second to settle, then measured.
   for (int i = 0; i < 60; ++i) engine.step();
   std::vector<double> logic, whole;
+  logic.reserve(size_t(std::max(steadyFrames, 0)));
+  whole.reserve(size_t(std::max(steadyFrames, 0)));
   uint64_t allocs = 0, maxAllocs = 0;
   int allocFrames = 0;
+  const uint64_t all0 = vrbench::allAllocations();
+  vrbench::setCapture(sites > 0);
   for (int i = 0; i < steadyFrames; ++i) {
-    vrtest::AllocationCount count;
+    const uint64_t a0 = vrbench::mainAllocations();
     const auto s = Clock::now();
     engine.step();
     whole.push_back(ms(s, Clock::now()));
-    const uint64_t n = count.count();
+    const uint64_t n = vrbench::mainAllocations() - a0;
     logic.push_back(engine.lastLogicMillis());
     allocs += n;
     maxAllocs = std::max(maxAllocs, n);
     allocFrames += n > 0;
   }
+  vrbench::setCapture(false);
+  const uint64_t allThreads = vrbench::allAllocations() - all0;
   std::printf("steady main-menu frame (%d frames): logic median %.3f ms, p99 %.3f ms; whole step median %.3f ms, "
               "p99 %.3f ms\n",
               steadyFrames, percentile(logic, 50), percentile(logic, 99), percentile(whole, 50), percentile(whole, 99));
-  std::printf("allocations per steady main-menu frame: %.3f (%llu in %d frames of %d, at most %llu in one)\n",
+  std::printf("allocations per steady main-menu frame: %.3f (main thread, %llu in %d frames of %d, at most %llu in "
+              "one); %.3f on every thread (%llu)\n",
               steadyFrames ? double(allocs) / steadyFrames : 0.0, static_cast<unsigned long long>(allocs), allocFrames,
-              steadyFrames, static_cast<unsigned long long>(maxAllocs));
+              steadyFrames, static_cast<unsigned long long>(maxAllocs),
+              steadyFrames ? double(allThreads) / steadyFrames : 0.0, static_cast<unsigned long long>(allThreads));
+  if (sites > 0) vrbench::reportSites(sites, "steady main-menu frames");
   return 0;
 }

@@ -13,27 +13,22 @@
 //   bench_race [--races N] [--seed S] [--sites K]           headless, N races (default 3)
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_race --window [--frames F]
 //   taskset -c 0,1 ...                                        the 2-core figures
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
+#include "bench/support/alloc_sites.h"
 #include "app/game_types.h"
 #include "app/seeded_clock.h"
 #include "app/start_scene.h"
@@ -58,97 +53,6 @@
 #include "services/service_settings.h"
 #include "shell/core/aux_functions.h"
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-// ---- allocation counting ---------------------------------------------------------------
-// Every thread's operator new is counted; the main thread's separately, and while `gCapture`
-// is on its call stacks are kept (in a fixed table, so taking one allocates nothing).
-namespace {
-
-std::atomic<uint64_t> gAllAllocs{0};
-thread_local bool tMainThread = false;
-thread_local bool tInCapture = false;
-thread_local bool tInPlayer = false;  // inside the autoplay, the stand-in for the player
-uint64_t gMainAllocs = 0;    // written by the main thread only
-uint64_t gPlayerAllocs = 0;  // of them, the autoplay's (not the game's)
-bool gCapture = false;
-
-constexpr int kDepth = 40;
-constexpr int kMaxStacks = 20000;
-struct Stack {
-  int depth;
-  void* pc[kDepth];
-};
-Stack gStacks[kMaxStacks];
-int gStackCount = 0;
-uint64_t gStacksDropped = 0;
-
-void noteAllocation() {
-  gAllAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (!tMainThread) return;
-  if (tInPlayer) {
-    ++gPlayerAllocs;
-    return;
-  }
-  ++gMainAllocs;
-  if (!gCapture || tInCapture) return;
-  if (gStackCount == kMaxStacks) {
-    ++gStacksDropped;
-    return;
-  }
-  tInCapture = true;
-  Stack& s = gStacks[gStackCount++];
-  s.depth = backtrace(s.pc, kDepth);
-  tInCapture = false;
-}
-
-void* countedAlloc(std::size_t n) {
-  noteAllocation();
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* countedAlignedAlloc(std::size_t n, std::align_val_t a) {
-  noteAllocation();
-  std::size_t align = static_cast<std::size_t>(a);
-  std::size_t size = (n + align - 1) / align * align;
-  if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return countedAlignedAlloc(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return countedAlignedAlloc(n, a); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,112 +76,6 @@ int usableCores() {
   return sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : int(sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-std::string sourceRoot() {
-  std::string root = VR_CONTENT_DIR;
-  return root.substr(0, root.size() - std::strlen("content"));
-}
-
-// ---- where the counted allocations come from ----
-struct Location {
-  std::string function, file;  // file as addr2line prints it ("??" when unknown)
-  int line = 0;
-};
-
-// Symbolises the main executable's return addresses (one addr2line for all of them); each
-// address gets its chain of inlined locations, innermost first.
-std::map<void*, std::vector<Location>> symbolise(const std::vector<void*>& pcs) {
-  std::map<void*, std::vector<Location>> out;
-  Dl_info self{};
-  if (!dladdr(reinterpret_cast<void*>(&symbolise), &self) || !self.dli_fbase) return out;
-  std::string list = fs::temp_directory_path() / ("vr_race_bench_pcs_" + std::to_string(getpid()));
-  FILE* f = std::fopen(list.c_str(), "w");
-  if (!f) return out;
-  std::vector<void*> mine;
-  for (void* pc : pcs) {
-    Dl_info d{};
-    if (!dladdr(pc, &d) || d.dli_fbase != self.dli_fbase) continue;
-    // A return address points after the call; one byte back lands inside it.
-    std::fprintf(f, "0x%lx\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pc) -
-                                                         reinterpret_cast<uintptr_t>(self.dli_fbase) - 1));
-    mine.push_back(pc);
-  }
-  std::fclose(f);
-  std::string cmd = "addr2line -a -C -f -i -e /proc/" + std::to_string(getpid()) + "/exe < " + list;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t idx = 0;
-  std::vector<Location>* cur = nullptr;
-  std::string pendingFunction;
-  bool wantFunction = true;
-  while (std::fgets(buf, sizeof buf, p)) {
-    std::string line(buf);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.rfind("0x", 0) == 0 && line.find(' ') == std::string::npos && line.find(':') == std::string::npos) {
-      cur = idx < mine.size() ? &out[mine[idx++]] : nullptr;
-      wantFunction = true;
-      continue;
-    }
-    if (!cur) continue;
-    if (wantFunction) {
-      pendingFunction = line;
-      wantFunction = false;
-      continue;
-    }
-    Location loc;
-    loc.function = pendingFunction;
-    size_t colon = line.rfind(':');
-    loc.file = colon == std::string::npos ? line : line.substr(0, colon);
-    loc.line = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
-    cur->push_back(loc);
-    wantFunction = true;
-  }
-  pclose(p);
-  std::remove(list.c_str());
-  return out;
-}
-
-// Prints the `top` sites with the most captured allocations: the innermost project source
-// line of each stack (outside this file), with the project callers above it.
-void reportSites(int top) {
-  constexpr size_t kChain = 5;
-  if (gStackCount == 0) return;
-  std::vector<void*> pcs;
-  for (int i = 0; i < gStackCount; ++i)
-    for (int d = 0; d < gStacks[i].depth; ++d) pcs.push_back(gStacks[i].pc[d]);
-  std::sort(pcs.begin(), pcs.end());
-  pcs.erase(std::unique(pcs.begin(), pcs.end()), pcs.end());
-  std::map<void*, std::vector<Location>> where = symbolise(pcs);
-  const std::string root = sourceRoot();
-  auto ours = [&](const Location& l) {
-    return l.file.rfind(root, 0) == 0 && l.file.find("/bench/") == std::string::npos;
-  };
-  std::map<std::string, int> sites;
-  for (int i = 0; i < gStackCount; ++i) {
-    std::vector<std::string> chain;
-    for (int d = 0; d < gStacks[i].depth && chain.size() < kChain; ++d) {
-      auto it = where.find(gStacks[i].pc[d]);
-      if (it == where.end()) continue;
-      for (const Location& l : it->second) {
-        if (!ours(l) || chain.size() == kChain) continue;
-        std::string s = l.file.substr(root.size()) + ":" + std::to_string(l.line);
-        if (chain.empty()) s += " (" + l.function.substr(0, 80) + ")";
-        if (chain.empty() || chain.back().rfind(s, 0) != 0) chain.push_back(s);
-      }
-    }
-    std::string key = chain.empty() ? std::string("(no project frame)") : chain[0];
-    for (size_t c = 1; c < chain.size(); ++c) key += "\n        <- " + chain[c];
-    ++sites[key];
-  }
-  std::vector<std::pair<int, std::string>> sorted;
-  for (auto& [k, n] : sites) sorted.emplace_back(n, k);
-  std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
-  std::printf("allocation sites in steady live frames (%d stacks%s):\n", gStackCount,
-              gStacksDropped ? ", table full, more not kept" : "");
-  for (int i = 0; i < int(sorted.size()) && i < top; ++i)
-    std::printf("  %6d  %s\n", sorted[size_t(i)].first, sorted[size_t(i)].second.c_str());
-}
-
 // ---- the game ----
 struct Options {
   bool window = false;
@@ -292,9 +90,8 @@ struct Options {
 class CountedAutoplay final : public vr::InputSource {
  public:
   void feed(vr::Input& input, int64_t frame) override {
-    tInPlayer = true;
+    vrbench::ExcludedStretch player;
     inner_.feed(input, frame);
-    tInPlayer = false;
   }
 
  private:
@@ -392,14 +189,14 @@ GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks) 
     clEngine* before = clEngine::instance();
     const bool waiting = building && waitingForVideo(before);
     const bool liveBefore = before && clEngine::gameIsLive && !counted;
-    uint64_t a0 = gMainAllocs, p0 = gPlayerAllocs, all0 = gAllAllocs.load(std::memory_order_relaxed);
-    gCapture = captureStacks && liveBefore && live >= kWarmLiveFrames;
+    uint64_t a0 = vrbench::mainAllocations(), p0 = vrbench::excludedAllocations(), all0 = vrbench::allAllocations();
+    vrbench::setCapture(captureStacks && liveBefore && live >= kWarmLiveFrames);
     auto t0 = Clock::now();
     engine.step();
     auto t1 = Clock::now();
-    gCapture = false;
-    uint64_t allocs = gMainAllocs - a0, playerAllocs = gPlayerAllocs - p0;
-    uint64_t allAllocs = gAllAllocs.load(std::memory_order_relaxed) - all0 - playerAllocs;
+    vrbench::setCapture(false);
+    uint64_t allocs = vrbench::mainAllocations() - a0, playerAllocs = vrbench::excludedAllocations() - p0;
+    uint64_t allAllocs = vrbench::allAllocations() - all0 - playerAllocs;
     double stepMs = ms(t0, t1);
 
     clEngine* e = clEngine::instance();
@@ -539,7 +336,7 @@ int headless(const Options& o) {
                 i + 1, b.workMs, b.frames - b.waitFrames, b.cloneFrameMs, b.firstFrameMs, b.longestMs, b.waitFrames,
                 b.waitMs, b.wallMs);
   }
-  if (o.sites > 0) reportSites(o.sites);
+  if (o.sites > 0) vrbench::reportSites(o.sites, "steady live frames");
   return run.races.empty() ? 1 : 0;
 }
 
@@ -643,7 +440,7 @@ int windowed(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tMainThread = true;
+  vrbench::markMainThread();
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

@@ -17,6 +17,9 @@ uint32_t takeSlot(Slots& slots, std::vector<uint32_t>& freeList) {
     return i;
   }
   slots.emplace_back();
+  // Room for every slot on the free list, so releasing one never allocates (a destroy in an
+  // otherwise steady frame).
+  if (freeList.capacity() < slots.capacity()) freeList.reserve(slots.capacity());
   return uint32_t(slots.size() - 1);
 }
 
