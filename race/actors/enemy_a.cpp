@@ -205,18 +205,7 @@ bool clEnemy_A::HasPlayerWallsRaycast(vr::Vec3 dir, float dist) const {
   return vr::Physics::raycast(p + vr::Vec3(0, 1, 0), dir, dist, layerMaskWalls, vr::QueryTriggers::Include);
 }
 
-void clEnemy_A::SetAnimatorTrigger(std::string_view t) {
-  vr::Animator* a = animator.get();
-  if (!a) return;
-  a->resetTrigger(cANIM_PARAM_TRIGGER_CAR_IDLE);
-  a->resetTrigger(cANIM_PARAM_TRIGGER_CAR_CRASH);
-  a->resetTrigger(cANIM_PARAM_TRIGGER_CAR_FINISH_LINE);
-  a->resetTrigger(cANIM_PARAM_TRIGGER_CAR_BACK_BUMP);
-  a->setTrigger(t);
-  a->applyRootMotion = false;
-  a->node().setLocalPosition({0, 0, 0});
-  a->node().setLocalRotation(vr::Quat::identity());
-}
+void clEnemy_A::SetAnimatorTrigger(std::string_view t) { clJumper::mSetBodyTrigger(animator.get(), t); }
 
 void clEnemy_A::SetupMindAction(eBotMindActions a) {
   mindAction = a;

@@ -135,6 +135,9 @@ class clJumper : public vr::Behaviour {
   static bool VerifyNoInput();
   // Resets the four triggers, sets `t`, root motion off, animator node back to rest.
   void SetAnimatorTrigger(std::string_view t);
+  // Clears the four car-body triggers, raises `aTrigger` and puts the body back at its rest
+  // pose; shared by the player's car and the bots, whose bodies use the same animations.
+  static void mSetBodyTrigger(vr::Animator* aAnimator, std::string_view aTrigger);
   // Spins every wheel node about the world x axis, 720 degrees per second.
   void RotateWheels();
   // The win: banks the gold, reports it, enters WIN. Does nothing once the race is decided.

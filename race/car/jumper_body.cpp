@@ -20,8 +20,7 @@ void clJumper::RotateWheels() {
     if (vr::SceneNode* n = w.get()) n->setRotation(spin);
 }
 
-void clJumper::SetAnimatorTrigger(std::string_view t) {
-  vr::Animator* a = animator.get();
+void clJumper::mSetBodyTrigger(vr::Animator* a, std::string_view t) {
   if (!a) return;
   a->resetTrigger(cANIM_PARAM_TRIGGER_CAR_IDLE);
   a->resetTrigger(cANIM_PARAM_TRIGGER_CAR_CRASH);
@@ -33,6 +32,8 @@ void clJumper::SetAnimatorTrigger(std::string_view t) {
   a->node().setLocalPosition({0, 0, 0});
   a->node().setLocalRotation(vr::Quat::identity());
 }
+
+void clJumper::SetAnimatorTrigger(std::string_view t) { mSetBodyTrigger(animator.get(), t); }
 
 void clJumper::setColliderEnabled(bool on) {
   if (vr::Volume* v = theCollider.get()) v->setEnabled(on);
