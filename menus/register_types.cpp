@@ -33,4 +33,6 @@ void registerMenuTypes() {
   r.add<clSubPause>();
   r.add<clSubSimplePage>();
   r.add<clSubGameOver>();
+  registerNewsMenuTypes();
+  registerTutorialMenuTypes();
 }

@@ -7,4 +7,7 @@ void registerRaceTypes() {
   registerCarTypes();
   registerInterfaceTypes();
   registerDirectorTypes();
+  registerHostileTypes();
+  registerGearTypes();
+  registerTutorialTypes();
 }

@@ -10,3 +10,6 @@ void registerStageTypes();      // video stage and actors, road, themes, randomi
 void registerActorTypes();      // actor pool, coins, dispenser, bots, spawn regions, contacts
 void registerEffectTypes();     // effects hub, particle clean-up, trails, text particles
 void registerInterfaceTypes();  // in-race interface, gold trails, HUD, rising texts
+void registerHostileTypes();    // boss jeep, gunmen, obstacles, shots, health bars, sentries
+void registerGearTypes();       // weapons, inventory, moving decorations
+void registerTutorialTypes();   // tutorial overlay

@@ -16,5 +16,7 @@ void registerServiceTypes() {
   r.add<clAdManager>();
   r.add<clAdsCover>();
   r.add<clPrivacyPolicy>();
+  registerNewsServiceTypes();
+  registerDevToolTypes();
   clGameData::pDeviceLocaleSource = &clAndroidTools::mDeviceLocale;
 }

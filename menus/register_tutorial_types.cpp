@@ -1,0 +1,3 @@
+#include "menus/register_types.h"
+
+void registerTutorialMenuTypes() {}

@@ -1,0 +1,3 @@
+#include "race/register_types.h"
+
+void registerGearTypes() {}

@@ -1,0 +1,3 @@
+#include "services/register_types.h"
+
+void registerNewsServiceTypes() {}
