@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -63,6 +64,14 @@ constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr int kWarmLiveFrames = 120;
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// Processor time of every thread of the process (the software rasteriser's and the video
+// decoder's included), in milliseconds: steadier than wall time on a busy machine.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -136,7 +145,7 @@ const char* const kPartNames[kParts] = {"frame begin", "update + physics", "late
 
 struct RaceFigures {
   std::vector<double> parts[kParts];
-  std::vector<double> logicMs, stepMs;  // steady live frames
+  std::vector<double> logicMs, stepMs, cpuMs;  // steady live frames (cpu: every thread of the process)
   int liveFrames = 0, steadyFrames = 0, allocFrames = 0;
   uint64_t steadyAllocs = 0, steadyAllAllocs = 0, maxFrameAllocs = 0, playerAllocs = 0;
   size_t bots = 0;  // the director's bots once the race is live (none: the race is not the real one)
@@ -191,9 +200,11 @@ GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks) 
     const bool liveBefore = before && clEngine::gameIsLive && !counted;
     uint64_t a0 = vrbench::mainAllocations(), p0 = vrbench::excludedAllocations(), all0 = vrbench::allAllocations();
     vrbench::setCapture(captureStacks && liveBefore && live >= kWarmLiveFrames);
+    const double c0 = processCpuMs();
     auto t0 = Clock::now();
     engine.step();
     auto t1 = Clock::now();
+    const double cpuMs = processCpuMs() - c0;
     vrbench::setCapture(false);
     uint64_t allocs = vrbench::mainAllocations() - a0, playerAllocs = vrbench::excludedAllocations() - p0;
     uint64_t allAllocs = vrbench::allAllocations() - all0 - playerAllocs;
@@ -237,6 +248,7 @@ GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks) 
         ++totalSteady;
         r.logicMs.push_back(engine.lastLogicMillis());
         r.stepMs.push_back(stepMs);
+        r.cpuMs.push_back(cpuMs);
         if (const vr::RenderSystem* rs = engine.system<vr::RenderSystem>()) {
           const vr::RenderStats st = rs->stats();
           run.drawCalls.push_back(double(st.drawCalls));
@@ -342,7 +354,7 @@ int headless(const Options& o) {
 
 // The bare stage video on a plain camera, played in real time like the race's (each frame
 // moves it on by the time the previous frame took).
-std::vector<double> backdropFrames(const std::string& clip, int frames) {
+std::vector<double> backdropFrames(const std::string& clip, int frames, std::vector<double>& cpu) {
   std::vector<double> out;
   vr::Engine engine;
   vr::WindowOptions wo;
@@ -360,6 +372,7 @@ std::vector<double> backdropFrames(const std::string& clip, int frames) {
   vr::VideoBackdrop::on(*cam).setPlayer(player);
   double lastMs = 1000.0 / 60.0;
   for (int i = 0; i < 60 + frames; ++i) {
+    const double c0 = processCpuMs();
     auto t0 = Clock::now();
     if (!player->isPlaying()) {
       player->seekToFrame(0);
@@ -368,14 +381,17 @@ std::vector<double> backdropFrames(const std::string& clip, int frames) {
     player->update(lastMs / 1000.0);
     engine.step();
     lastMs = ms(t0, Clock::now());
-    if (i >= 60) out.push_back(lastMs);
+    if (i >= 60) {
+      out.push_back(lastMs);
+      cpu.push_back(processCpuMs() - c0);
+    }
   }
   player->close();
   return out;
 }
 
 int windowed(const Options& o) {
-  std::vector<double> race, parts[kParts];
+  std::vector<double> race, raceCpu, bareCpu, parts[kParts];
   double draws = 0, culled = 0, textPerFrame = 0;
   char sceneLine[256] = "";
   std::string clip;
@@ -396,6 +412,7 @@ int windowed(const Options& o) {
     GameRun run = runGame(engine, 1, o.windowFrames, false);
     for (const RaceFigures& r : run.races) {
       race.insert(race.end(), r.stepMs.begin(), r.stepMs.end());
+      raceCpu.insert(raceCpu.end(), r.cpuMs.begin(), r.cpuMs.end());
       for (int k = 0; k < kParts; ++k) parts[k].insert(parts[k].end(), r.parts[k].begin(), r.parts[k].end());
     }
     clip = run.clip;
@@ -415,7 +432,7 @@ int windowed(const Options& o) {
     std::fprintf(stderr, "bench_race: the race never went live with a stage video\n");
     return 1;
   }
-  std::vector<double> bare = backdropFrames(vr::Files::dataFolder() + "/" + clip, int(race.size()));
+  std::vector<double> bare = backdropFrames(vr::Files::dataFolder() + "/" + clip, int(race.size()), bareCpu);
   if (bare.empty()) {
     std::fprintf(stderr, "bench_race: the bare backdrop could not be drawn\n");
     return 1;
@@ -434,6 +451,9 @@ int windowed(const Options& o) {
   printBudgetLine("bare backdrop:", bare);
   std::printf("race frame / bare backdrop: median %.2f, p99 %.2f\n", r50 / b50,
               percentile(race, 99) / percentile(bare, 99));
+  const double rc = percentile(raceCpu, 50), bc = percentile(bareCpu, 50);
+  std::printf("processor time per frame, every thread: race median %.3f ms, bare backdrop %.3f ms, ratio %.2f\n", rc,
+              bc, bc > 0 ? rc / bc : 0.0);
   return 0;
 }
 
