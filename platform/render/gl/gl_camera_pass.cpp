@@ -172,6 +172,10 @@ void Device::drawMeshes(const MeshBatchKey& key, const MeshRenderer* const* mesh
     std::copy(rgba[2], rgba[2] + 4, in.bottom);
     in.ratio = key.mode == 2 ? mat.getFloat("_Ratio", 1.f) : 1.f;
   }
+  drawInstances(key, count);
+}
+
+void Device::drawInstances(const MeshBatchKey& key, size_t count) {
   meshProgram_.use();
   glUniform1i(meshUniforms_.textured, key.texture ? 1 : 0);
   glUniform1i(meshUniforms_.mode, key.mode);

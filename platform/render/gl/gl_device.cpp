@@ -75,6 +75,7 @@ Device::Device(std::shared_ptr<RenderSurface> surface) : surface_(std::move(surf
     return;
   }
   ok_ = init();
+  if (ok_) warmUp();
 }
 
 Device::~Device() {

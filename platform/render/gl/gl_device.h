@@ -126,6 +126,10 @@ class Device final : public RenderDevice {
 
   // ---- set-up (gl_device.cpp) ----
   bool init();
+  // Draws a few specks with every program, blend and depth state the frames use, then
+  // presents a black picture: a software rasteriser builds its pipelines and the window its
+  // buffers here, once, instead of in the game's first frames.
+  void warmUp();
   void drawScene(const FrameScene& scene, const Viewport& vp);
   void pruneText();
 
@@ -150,6 +154,8 @@ class Device final : public RenderDevice {
   static MeshBatchKey batchKey(const MeshRenderer& r, const Frustum* view);
   // Draws `count` meshes of one key in one instanced draw, in the order given.
   void drawMeshes(const MeshBatchKey& key, const MeshRenderer* const* meshes, size_t count, const Mat4& viewProj);
+  // The draw itself: the first `count` entries of instances_ with the key's mesh and state.
+  void drawInstances(const MeshBatchKey& key, size_t count);
   void drawTransparent(const Camera& cam, const FrameScene& scene, const Mat4& viewProj, const Frustum& view);
   void drawBlurred(const Camera& cam, const Viewport& vp, float size, float eyes);
 
