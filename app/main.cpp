@@ -29,6 +29,8 @@
 #include "platform/settings/settings.h"
 #include "platform/video/video_player_component.h"
 #include "platform/window/windowed.h"
+#include "race/director/maestro.h"
+#include "services/dev_tools/dev_settings.h"
 #include "services/game_center.h"
 #include "services/service_settings.h"
 #include "shell/core/aux_functions.h"
@@ -127,6 +129,8 @@ int main(int argc, char** argv) {
     vr::logLine("WARNING: --set " + key + ": no such setting (known: " + joined(settings.knownKeys()) + ")");
   clServiceSettings::mApply(settings);
   clGameCenterWrapper::mApplySettings(settings);
+  clMaestro::mApplySettings(settings);
+  clDevToolSettings::mApply(settings);
   clAuxFunctions::mSetNetworkProbe(settings.get("connectivityProbeUrl"));
 
   vr::EngineConfig config;

@@ -16,8 +16,12 @@
 #include "race/car/jumper.h"
 #include "race/director/level_data.h"
 #include "race/director/maestro.h"
+#include "race/hostile/enemy_b.h"
+#include "race/hostile/enemy_e.h"
+#include "race/hostile/enemy_f.h"
 #include "race/interface/interface.h"
 #include "race/stage/road_manager.h"
+#include "race/tutorial/tutorial.h"
 #include "shell/core/game_refs.h"
 #include "shell/core/notification_center.h"
 #include "shell/core/notification_names.h"
@@ -84,7 +88,9 @@ void clEngine::onStart() {
   tutorialModeActive = false;
 
   clEnemy_A::StaticInit();
-  // The hostile actors' class-wide defaults are reset by their own area (not built in this game).
+  clEnemy_B::StaticInit();
+  clEnemy_E::StaticInit();
+  clEnemy_F::StaticInit();
 
   for (const char* name : kObservedNames) clNotificationCenter::AddObserver(this, name);
   pObserving = true;
@@ -204,6 +210,8 @@ void clEngine::mFinishObjects() {
 
 void clEngine::mGameBegin() {
   gameIsLive = true;
+  // Before the interface: a tutorial race keeps it hidden.
+  clTutorial::mRaceBegins(*this);
   if (clInterface* ui = theInterface.get()) ui->Show();
   if (clMaestro* m = maestro.get()) m->EventGameBegin();
   if (clRoadManager* road = mRoad()) road->StartScrolling();

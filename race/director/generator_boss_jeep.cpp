@@ -9,9 +9,11 @@
 #include "race/car/jumper.h"
 #include "race/director/engine.h"
 #include "race/director/maestro.h"
+#include "race/hostile/enemy_h.h"
 
 void clGeneratorBossJeep::declare(vr::TypeBuilder<clGeneratorBossJeep>& t) {
-  t.field<&clGeneratorBossJeep::bossJeepFactoryEenmyID>("bossJeepFactoryEenmyID");
+  t.field<&clGeneratorBossJeep::bossJeepFactoryEenmyID>("bossJeepFactoryEenmyID")
+      .field<&clGeneratorBossJeep::DEBUG_LethalHitAfter>("DEBUG_LethalHitAfter");
 }
 
 void clGeneratorBossJeep::InitGenerator() {
@@ -19,6 +21,7 @@ void clGeneratorBossJeep::InitGenerator() {
     jumper = e->jumper;
     maestro = e->maestro;
   }
+  if (clMaestro::DEBUG_DevelopmentLevel >= 0) DEBUG_LethalHitAfter = clMaestro::DEBUG_DevelopmentBossLife;
 }
 
 void clGeneratorBossJeep::StartGenerator() {
@@ -35,6 +38,7 @@ void clGeneratorBossJeep::StartGenerator() {
   jeep->StartEnemy(clJumper::staticPlayerPosition, vr::Vec3{0, 0, 0}, -1, -1);
   jeep->node().setParent(&node(), true);
   bossJeep = jeep;
+  if (auto* h = dynamic_cast<clEnemy_H*>(jeep)) h->generator = this;
 }
 
 void clGeneratorBossJeep::StopGenerator() {
@@ -48,4 +52,15 @@ void clGeneratorBossJeep::StopGenerator() {
     // Without a finish mark the trail is only bounded by its length.
     if (exit && pos.z > exit->position().z - cTRAIL_FINISH_MARGIN) break;
   }
+}
+
+void clGeneratorBossJeep::onUpdate() {
+  if (DEBUG_LethalHitAfter < 0) return;
+  // The jeep's own clock: it stands still while the race is paused.
+  auto* jeep = dynamic_cast<clEnemy_H*>(bossJeep.get());
+  if (!jeep || jeep->currentState != clEnemy_H::STATE_FOLLOW_PLAYER || jeep->activeElapsedTime < DEBUG_LethalHitAfter)
+    return;
+  DEBUG_LethalHitAfter = -1;
+  vr::logLine("clGeneratorBossJeep: development race: the boss jeep takes a lethal hit");
+  jeep->NotifyTakeDamage(jeep->GetCurrentHP());
 }

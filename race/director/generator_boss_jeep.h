@@ -1,6 +1,8 @@
 #pragma once
 // The boss-jeep event: a boss jeep from the pool runs with the player until it is destroyed;
-// then a trail of coins is laid ahead of the player up to near the finish.
+// then a trail of coins is laid ahead of the player up to near the finish. In a development
+// race (see clMaestro::DEBUG_DevelopmentLevel) the jeep takes a lethal hit after a set time,
+// since the player's car carries no weapon.
 #include <cstdint>
 
 #include "platform/scene/handle.h"
@@ -30,6 +32,9 @@ class clGeneratorBossJeep : public clGeneratorBase {
   vr::Ref<clMaestro> maestro;
   int32_t bossJeepFactoryEenmyID = -1;  // pool index of the boss jeep, -1 for none
   vr::Ref<clEnemyBase> bossJeep;
+  // Seconds after its start at which the jeep takes a lethal hit; below 0: never (set from the
+  // development settings at InitGenerator).
+  float DEBUG_LethalHitAfter = -1;
 
   // Takes the car and the director from the race engine.
   void InitGenerator() override;
@@ -37,4 +42,8 @@ class clGeneratorBossJeep : public clGeneratorBase {
   void StartGenerator() override;
   // Lays at most 20 arched coins ahead of the player, up to the finish mark's z - 50.
   void StopGenerator() override;
+
+ protected:
+  // The development race's lethal hit, once its time has come.
+  void onUpdate() override;
 };

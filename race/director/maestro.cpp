@@ -6,6 +6,7 @@
 #include "platform/base/log.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
+#include "platform/settings/settings.h"
 #include "platform/templates/type_registry.h"
 #include "race/actors/enemy_a.h"
 #include "race/car/jumper.h"
@@ -35,7 +36,13 @@ void clMaestro::declare(vr::TypeBuilder<clMaestro>& t) {
       .field<&clMaestro::prefabExit>("prefabExit")
       .field<&clMaestro::onTheFlyCacheSize>("onTheFlyCacheSize")
       .field<&clMaestro::onTheFlyRelocationDistance>("onTheFlyRelocationDistance")
-      .field<&clMaestro::fallbackLevelDefinition>("fallbackLevelDefinition");
+      .field<&clMaestro::fallbackLevelDefinition>("fallbackLevelDefinition")
+      .field<&clMaestro::prefDevelopmentLevels>("prefDevelopmentLevels");
+}
+
+void clMaestro::mApplySettings(const vr::Settings& aSettings) {
+  DEBUG_DevelopmentLevel = aSettings.getInt("developmentLevel", -1);
+  DEBUG_DevelopmentBossLife = static_cast<float>(aSettings.getInt("developmentBossJeepSeconds", -1));
 }
 
 void clMaestro::mResetStatics() {
@@ -46,6 +53,8 @@ void clMaestro::mResetStatics() {
   avgSelectorHubCreated = false;
   hubLotteryList.clear();
   currentDifficultyAdjustmentLevel = 0;
+  DEBUG_DevelopmentLevel = -1;
+  DEBUG_DevelopmentBossLife = -1;
 }
 
 void clMaestro::onStart() {

@@ -24,6 +24,7 @@
 namespace vr {
 template <class T>
 class TypeBuilder;
+class Settings;
 }  // namespace vr
 
 class clPlatformBase;
@@ -95,6 +96,7 @@ class clMaestro : public vr::Behaviour {
   std::string debugPatternString;
   // Known-good definition built when the level's own build stops.
   int32_t fallbackLevelDefinition = 0;
+  vr::NodeTemplate prefDevelopmentLevels;  // (scene) the development level table
 
   // ---- race ----
   int32_t currentState = STATE_INIT;
@@ -120,6 +122,13 @@ class clMaestro : public vr::Behaviour {
   static inline bool avgSelectorHubCreated = false;
   static inline std::vector<int32_t> hubLotteryList;
   static inline int32_t currentDifficultyAdjustmentLevel = 0;
+  // Development races: the entry of the development level table raced instead of the player's
+  // level (-1: none), and the seconds its boss jeep lives before a lethal hit (below 0: until
+  // destroyed). From the settings "developmentLevel" and "developmentBossJeepSeconds".
+  static inline int32_t DEBUG_DevelopmentLevel = -1;
+  static inline float DEBUG_DevelopmentBossLife = -1;
+  // Takes the development settings; at start-up, before the first race.
+  static void mApplySettings(const vr::Settings& aSettings);
   // Back to the process defaults (tests).
   static void mResetStatics();
 
@@ -197,6 +206,9 @@ class clMaestro : public vr::Behaviour {
   void onStart() override;
 
  private:
+  // A development race: the race's level table takes the development table's definitions.
+  // False (logged) when that table cannot be read.
+  bool mUseDevelopmentTable();
   // Builds definition `aIndex` with its mode; false when the build stopped.
   bool mBuildDefinition(int32_t aIndex);
   // Removes every node the failed build created and empties the track.

@@ -7,6 +7,7 @@
 #include "platform/base/random.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
+#include "platform/templates/node_template.h"
 #include "progress/profile_manager.h"
 #include "race/car/jumper.h"
 #include "race/director/engine.h"
@@ -61,6 +62,7 @@ void clMaestro::Init() {
   int32_t level = playerLevel();
   if (clThemeManager* theme = clThemeManager::GetInstance()) theme->ApplyThemeModulus(level);
   if (DEBUG_TargetLevel != -1) level = DEBUG_TargetLevel;
+  if (DEBUG_DevelopmentLevel >= 0 && mUseDevelopmentTable()) level = DEBUG_DevelopmentLevel;
 
   const clLevelDataContainer* table = clLevelDataContainer::GetInstance();
   if (!table || table->levelDefinitions.empty()) {
@@ -98,6 +100,31 @@ void clMaestro::Init() {
   if (built && defaultStage.get() && videoStage.get() != defaultStage.get())
     node().world().destroy(&defaultStage->node());
   currentState = STATE_INIT;
+}
+
+bool clMaestro::mUseDevelopmentTable() {
+  clLevelDataContainer* table = clLevelDataContainer::GetInstance();
+  const std::string& path = prefDevelopmentLevels.path();
+  if (!table || prefDevelopmentLevels.empty() || !vr::TemplateStore::global().exists(path)) {
+    vr::logLine("WARNING: development level " + std::to_string(DEBUG_DevelopmentLevel) +
+                " asked for, but the race has no development level table ('" + path + "'); racing the player's level");
+    return false;
+  }
+  // Read under an inactive holder, so that the copy never becomes the race's table.
+  vr::World& w = node().world();
+  vr::SceneNode* holder = w.createNode("DevelopmentLevels", &node());
+  holder->setActive(false);
+  vr::SceneNode* copy = vr::instantiate(prefDevelopmentLevels, holder);
+  const clLevelDataContainer* dev = copy ? copy->getComponent<clLevelDataContainer>() : nullptr;
+  const bool usable = dev && !dev->levelDefinitions.empty();
+  if (usable) table->levelDefinitions = dev->levelDefinitions;
+  w.destroy(holder);
+  if (!usable) {
+    vr::logLine("WARNING: the development level table '" + path + "' has no level definitions; racing the player's level");
+    return false;
+  }
+  vr::logLine("clMaestro: development race: level " + std::to_string(DEBUG_DevelopmentLevel) + " of '" + path + "'");
+  return true;
 }
 
 bool clMaestro::mBuildDefinition(int32_t aIndex) {

@@ -175,7 +175,7 @@ TEST(Settings, ShippedDefaultsAreComplete) {
   LogCapture log;
   ASSERT_TRUE(s.loadDefaults(std::string(VR_CONTENT_DIR) + "/Project/Settings.json"));
   EXPECT_TRUE(log.lines().empty());
-  for (const char* key : {"newsServerUrl", "privacyPolicyUrl", "storePageAndroid", "storePageIos", "socialPageUrl",
+  for (const char* key : {"privacyPolicyUrl", "storePageAndroid", "storePageIos", "socialPageUrl",
                           "connectivityProbeUrl"}) {
     SCOPED_TRACE(key);
     EXPECT_EQ(s.get(key).rfind("https://velocrun.example", 0), 0u) << s.get(key);

@@ -27,8 +27,9 @@ TEST_F(ActorsTest, HealthBarFailuresAreLoggedWithTheActorsName) {
   };
   const Case cases[] = {
       {false, "ERROR: Configured to use Helth bar, but no pivot defined: Armoured"},
-      {true, "ERROR: can't instantiate Health bar: Armoured"},  // no "Game/EnergyBar" template
+      {true, "ERROR: can't instantiate Health bar: Armoured"},  // a broken "Game/EnergyBar" template
   };
+  vr::TemplateStore::global().putText("Game/EnergyBar", "{");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     vr::SceneNode* n = world().createNode("Armoured", race);
@@ -40,6 +41,7 @@ TEST_F(ActorsTest, HealthBarFailuresAreLoggedWithTheActorsName) {
     a->Init();  // a hand-out without a bar is harmless
     EXPECT_FALSE(a->healthBar);
   }
+  vr::TemplateStore::global().dropTexts();
 }
 
 TEST_F(ActorsTest, ParticlesFireUnderTheEngineOrTheActorsFolder) {

@@ -1,0 +1,41 @@
+#include "race/hostile/energy_bar.h"
+
+#include "menus/toolkit/menu_gauge.h"
+#include "platform/scene/scene_node.h"
+#include "platform/templates/type_registry.h"
+
+void clEnergyBar::declare(vr::TypeBuilder<clEnergyBar>& t) {
+  t.field<&clEnergyBar::gauge>("gauge").field<&clEnergyBar::gaugeRoot>("gaugeRoot");
+}
+
+void clEnergyBar::AssignEnemy(clEnemyBase* aEnemy) {
+  enemy = aEnemy;
+  if (!aEnemy) return;
+  if (vr::SceneNode* pivot = aEnemy->healthBarPivot.get()) node().setParent(pivot, false);
+  node().setLocalPosition({0, 0, 0});
+  node().setLocalRotation(vr::Quat::identity());
+}
+
+void clEnergyBar::mShow(bool aShown) {
+  vr::SceneNode* root = gaugeRoot.get();
+  if (!root) root = &node();
+  if (root->activeSelf() != aShown) root->setActive(aShown);
+}
+
+void clEnergyBar::Reset() {
+  clEnemyBase* e = enemy.get();
+  lastHpValue = e ? e->GetCurrentHP() : 0;
+  if (clMenuMeshGauge* g = gauge.get()) g->SetValue(1);
+  mShow(true);
+}
+
+void clEnergyBar::onUpdate() {
+  clEnemyBase* e = enemy.get();
+  if (!e) return;
+  const float current = e->GetCurrentHP();
+  if (current == lastHpValue) return;
+  lastHpValue = current;
+  const float max = e->GetMaxHP();
+  if (clMenuMeshGauge* g = gauge.get()) g->SetValue(max > 0 ? current / max : 0);
+  if (current <= 0) mShow(false);
+}
