@@ -10,6 +10,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/templates/type_registry.h"
+#include "services/dev_tools/dev_tools.h"
 #include "shell/core/notification_center.h"
 
 namespace {
@@ -108,6 +109,7 @@ void clSubDebugConsole::DrawConsole(clDebugConsoleUi& ui) {
     for (const char* f : {"Function 1", "Function 2", "Function 3"})
       if (ui.button(f)) vr::logLine(f);
     if (ui.button("DELETE PROFILES")) vr::logLine("DELETE PROFILES");
+    DrawDevTools(ui);
   } else if (toolbarInt == 1) {
     ui.label("Select Meta data:");
     ui.beginScroll(currentMetadataSelectScrollPosition, {cSCROLL_WIDTH, cSCROLL_HEIGHT});
@@ -122,6 +124,29 @@ void clSubDebugConsole::DrawConsole(clDebugConsoleUi& ui) {
     ui.label("Current Meta data: " + selected);
   }
   if (toggleCloseOnCommand) mClose();
+}
+
+void clSubDebugConsole::DrawDevTools(clDebugConsoleUi& ui) {
+  ui.label("DEV TOOLS");
+  if (ui.button("Start Tutorial")) mStartTutorial();
+  if (ui.button(std::string("Frame Time: ") + boolText(clDevTools::mFrameTimeShown())))
+    vr::logLine(std::string("Frame Time: ") + boolText(clDevTools::mToggleFrameTime()));
+  if (ui.button(std::string("Store Screenshots: ") + boolText(clDevTools::mStoreScreenshotsOn())))
+    vr::logLine(std::string("Store Screenshots: ") + boolText(clDevTools::mToggleStoreScreenshots()));
+  if (ui.button("Store Screenshot Now")) vr::logLine("Store Screenshot Now: " + clDevTools::mTakeStoreScreenshotNow());
+  if (ui.button("Scale Texture Test")) clDevTools::mRunScaleTest();
+}
+
+void clSubDebugConsole::mStartTutorial() {
+  clMenuManager* m = clMenuManager::GetInstance();
+  if (!m) {
+    vr::logLine("WARNING: clSubDebugConsole: no menu manager; the tutorial page cannot open");
+    return;
+  }
+  vr::logLine("Start Tutorial");
+  // The page's go button starts the tutorial race; the console goes with the page under it.
+  m->RequestMenuIndex(clMenuManager::SUB_IDX_TUTORIAL);
+  mClose();
 }
 
 void clSubDebugConsole::mClose() {

@@ -1,6 +1,7 @@
 #pragma once
 // The debug console: a panel with a close button (posting NTF_BTN_BACK) and, while it is on
-// screen, a window of the engine's debug interface whose buttons only write to the log. It is
+// screen, a window of the engine's debug interface whose buttons write to the log; those of its
+// development section also switch the game's development aids and open the tutorial. It is
 // opened over the options page from its debug panel; closing it (its button, or the "Close on
 // Command" toggle) takes it away and leaves the page under it. When it is the menu manager's
 // own page, closing clears the menu instead.
@@ -73,6 +74,9 @@ class clSubDebugConsole : public clSubMenu {
 
   // One pass of the console's widgets.
   void DrawConsole(clDebugConsoleUi& ui);
+  // The development aids' section of the default tab: the tutorial page, the frame-time
+  // display and store screenshots on and off, one store screenshot now, a scaling check.
+  void DrawDevTools(clDebugConsoleUi& ui);
 
   void NTF_BTN_BACK() { mClose(); }
 
@@ -86,6 +90,8 @@ class clSubDebugConsole : public clSubMenu {
  private:
   // Clears the menu when this is the manager's page; otherwise springs out and goes.
   void mClose();
+  // Asks for the tutorial page and closes the console.
+  void mStartTutorial();
 
   int drawId = -1;
   bool closing = false;

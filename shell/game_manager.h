@@ -73,7 +73,7 @@ class clGameManager : public vr::Behaviour, public clGameFlowLink {
   void mShowGameResults();
   // Reset sequences towards the main menu, a new race, the shop.
   void mEventGameOverBtMainMenu() override;
-  void mEventGameOverBtPlayAgain();
+  void mEventGameOverBtPlayAgain() override;
   void mEventBtShop();
   void mEventBtTutorial();
   // One more token for the race.

@@ -20,6 +20,7 @@
 #include "race/director/maestro.h"
 #include "race/director/platform_base.h"
 #include "race/stage/video_stage.h"
+#include "race/tutorial/tutorial.h"
 #include "services/ios_tools.h"
 #include "shell/core/game_defs.h"
 #include "shell/core/game_refs.h"
@@ -219,7 +220,10 @@ void clJumper::stepWaitForGameIsLive() {
   if (!clEngine::gameIsLive) return;
   RequestChangeState(ePlayerState::RUN);
   if (clMaestro* m = maestro.get()) lastCheckPoint = m->GetNearestRespawnPointBackFromZ(node().position().z + 2.f);
-  if (clEngine::tutorialModeActive) isInvincible = true;
+  if (clEngine::tutorialModeActive) {
+    isInvincible = true;
+    clTutorial::EVENT_GAME_STARTED();
+  }
   rideOnCursor();
   if (clVideoStage* stage = videoStage.get()) stage->Play();
 }
@@ -259,12 +263,18 @@ void clJumper::setPlaybackSpeed(float s) {
 
 void clJumper::stepRun() {
   clMaestro* m = maestro.get();
+  const int32_t previousPosition = racePosition;
   if (m) racePosition = m->GetPlayerRacePosition();
+  // The tutorial counts every bot passed as a shot.
+  for (int32_t i = racePosition; i < previousPosition; ++i) clTutorial::EVENT_PLAYER_SHOT_ENEMY();
   if (m && m->raceIsOver) {
     RequestChangeState(ePlayerState::FINISH_LINE);
     return;
   }
   HandleSideMoveInput(cSWIPE_UP_THRESHOLD);
+  // The tutorial's rope: held while the finger is down.
+  if (inputAquiredThisFrame) clTutorial::EVENT_PLAYER_GRABBED_ROPE();
+  if (inputReleasedThisFrame) clTutorial::EVENT_PLAYER_RELEASED_ROPE();
   clMainCamera* cam = raceCamera();
   if (hasInput) {
     if (inputAquiredThisFrame && cam) cam->EnableFxFocus();

@@ -15,6 +15,7 @@
 #include "race/effects/game_fx.h"
 #include "race/interface/interface.h"
 #include "race/stage/video_actor.h"
+#include "race/tutorial/tutorial.h"
 #include "services/ios_tools.h"
 #include "shell/core/game_defs.h"
 #include "shell/core/game_refs.h"
@@ -43,7 +44,10 @@ void clJumper::onTriggerEnter(const vr::Contact& contact) {
   const vr::Vec3 carPos = node().position();
   if (clEnemyBase* actor = other->getComponent<clEnemyBase>()) {
     if (actor->factoryType == clEnemyFactory::cENEMY_A)
-      if (auto* bot = dynamic_cast<clEnemy_A*>(actor)) bot->Bump(carPos);
+      if (auto* bot = dynamic_cast<clEnemy_A*>(actor)) {
+        bot->Bump(carPos);
+        clTutorial::EVENT_PLAYER_SHOT_ENEMY();
+      }
   } else if (vr::SceneNode* parent = other->parent()) {
     if (clVideoActor* va = parent->getComponent<clVideoActor>(); va && va->canBeBumped) va->Bump(carPos);
   }

@@ -1,3 +1,5 @@
+#include "platform/templates/type_registry.h"
 #include "race/register_types.h"
+#include "race/tutorial/tutorial.h"
 
-void registerTutorialTypes() {}
+void registerTutorialTypes() { vr::TypeRegistry::global().add<clTutorial>(); }

@@ -37,6 +37,8 @@ class clGameFlowLink {
   virtual void mEventPlayerGameOver() = 0;
   // The game-over page's menu and try-again buttons: back to the main menu through the reset.
   virtual void mEventGameOverBtMainMenu() {}
+  // The tutorial page's go button: a new race through the reset.
+  virtual void mEventGameOverBtPlayAgain() {}
   // The main menu's play button (the main-menu page).
   virtual void mEventMainMenuBtPlay() {}
   // The race scene is ready and the flow waits on the main menu for play: only then does a

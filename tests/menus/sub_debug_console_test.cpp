@@ -1,10 +1,14 @@
 // The debug console: each of its buttons writes its own line, the metadata tab works on the
 // selected entry, and both ways of closing it leave the options page under it working (and
-// stop its drawing in the debug interface).
+// stop its drawing in the debug interface); its development section switches the aids, takes
+// a store screenshot, runs the scaling check and opens the tutorial page.
 #include <set>
 
 #include "menus/sub_debug_console.h"
+#include "menus/sub_tutorial.h"
 #include "platform/render/debug_ui.h"
+#include "services/dev_tools/dev_tools.h"
+#include "services/dev_tools/store_screenshots.h"
 #include "sub_options_fixture.h"
 
 namespace {
@@ -140,6 +144,55 @@ TEST_F(ConsoleTest, ClosingLeavesTheOptionsPageWorking) {
     tap("Pivot/BtnLanguage");
     EXPECT_EQ(clGameData::pLocalization.pLanguageIdx, lang + 1) << "the page under it still answers";
   }
+}
+
+TEST_F(ConsoleTest, DevToolsEntriesSwitchTheAidsAndSayWhatTheyDid) {
+  clTakeStoreScreenshots::DEBUG_storeScreenshotID = 0;
+  struct Case {
+    const char* button;
+    const char* line;  // the line it writes (a prefix for the last two)
+    const char* shownAfter;
+  };
+  const Case cases[] = {
+      {"Frame Time: False", "Frame Time: True", "Frame Time: True"},
+      {"Frame Time: True", "Frame Time: False", "Frame Time: False"},
+      {"Store Screenshots: False", "Store Screenshots: True", "Store Screenshots: True"},
+      {"Store Screenshots: True", "Store Screenshots: False", "Store Screenshots: False"},
+      {"Store Screenshot Now", "Store Screenshot Now: ", "Store Screenshot Now"},
+      {"Scale Texture Test", "Scale Texture Test: ", "Scale Texture Test"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    ScriptedUi ui;
+    ui.press = {c.button};
+    const size_t before = log->lines().size();
+    console->DrawConsole(ui);
+    EXPECT_TRUE(ui.showed("DEV TOOLS"));
+    EXPECT_TRUE(ui.showed(c.button));
+    ASSERT_EQ(log->lines().size(), before + 1);
+    EXPECT_EQ(log->lines().back().rfind(c.line, 0), 0u) << log->lines().back();
+    ScriptedUi next;
+    console->DrawConsole(next);
+    EXPECT_TRUE(next.showed(c.shownAfter));
+  }
+  EXPECT_EQ(log->count("Store Screenshot Now: " + folder + "/screenshots/screen_01.png"), 1);
+  EXPECT_EQ(log->count("bilinear ok"), 1);
+  EXPECT_FALSE(clDevTools::mFrameTimeShown());
+  EXPECT_FALSE(clDevTools::mStoreScreenshotsOn());
+  clTakeStoreScreenshots::DEBUG_storeScreenshotID = 0;
+}
+
+TEST_F(ConsoleTest, StartTutorialOpensTheTutorialPage) {
+  ScriptedUi ui;
+  ui.press = {"Start Tutorial"};
+  console->DrawConsole(ui);
+  EXPECT_EQ(log->count("Start Tutorial"), 1);
+  EXPECT_TRUE(console->mClosing());
+  for (int i = 0; i < 120 && menus->mActiveSubMenuIndex() != clMenuManager::SUB_IDX_TUTORIAL; ++i) frames(1);
+  EXPECT_EQ(menus->mActiveSubMenuIndex(), clMenuManager::SUB_IDX_TUTORIAL);
+  EXPECT_NE(dynamic_cast<clSubTutorial*>(menus->mSubMenu()), nullptr);
+  frames(40);
+  EXPECT_TRUE(vr::DebugUi::empty()) << "the console went with the options page";
 }
 
 }  // namespace
