@@ -10,6 +10,8 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/templates/type_registry.h"
+#include "services/news_manager.h"
+#include "shell/core/game_refs.h"
 #include "shell/core/notification_center.h"
 #include "shell/core/notification_names.h"
 
@@ -226,8 +228,12 @@ void clMenuManager::NTF_GO_MAIN_MENU() { RequestMenuIndex(SUB_IDX_MAIN_MENU); }
 
 void clMenuManager::NTF_NEWSFEED_RESULT(const clNotification& aNote) {
   if (!aNote.pData || aNote.pData->getInt("result") != 0) return;
-  // The news manager (the holder of the store address) is not part of the game yet.
-  vr::logLine("WARNING: clMenuManager::NTF_NEWSFEED_RESULT: no news manager; the store page is not opened");
+  const clNewsManager* news = clGameRefs::pNewsManager.get();
+  if (!news) {
+    vr::logLine("WARNING: clMenuManager::NTF_NEWSFEED_RESULT: no news manager; the store page is not opened");
+    return;
+  }
+  news->mOpenStore();
 }
 
 void clMenuManager::IOS_MSG_SHARE_COMPLETED(const std::string&) {

@@ -10,6 +10,8 @@ struct Values {
   std::string adAppKey;
   std::string privacyPolicyUrl;
   std::string deviceToolsClass;
+  std::string newsFeedUrl;
+  bool newsFeedRequireHttps = false;
 };
 
 Values gValues;
@@ -33,10 +35,17 @@ void clServiceSettings::mApply(const vr::Settings& aSettings) {
   gValues.adAppKey = aSettings.get(cKEY_AD_APP_KEY);
   gValues.privacyPolicyUrl = aSettings.get(cKEY_PRIVACY_POLICY_URL);
   gValues.deviceToolsClass = aSettings.get(cKEY_DEVICE_TOOLS_CLASS, cDEFAULT_DEVICE_TOOLS_CLASS);
+  // The feed's path is appended with its own "/".
+  std::string feed = aSettings.get(cKEY_NEWS_FEED_URL);
+  while (!feed.empty() && feed.back() == '/') feed.pop_back();
+  gValues.newsFeedUrl = feed;
+  gValues.newsFeedRequireHttps = aSettings.getBool(cKEY_NEWS_FEED_REQUIRE_HTTPS, false);
 }
 
 const std::string& clServiceSettings::mAdAppKey() { return values().adAppKey; }
 const std::string& clServiceSettings::mPrivacyPolicyUrl() { return values().privacyPolicyUrl; }
 const std::string& clServiceSettings::mDeviceToolsClass() { return values().deviceToolsClass; }
+const std::string& clServiceSettings::mNewsFeedUrl() { return values().newsFeedUrl; }
+bool clServiceSettings::mNewsFeedRequireHttps() { return values().newsFeedRequireHttps; }
 
 void clServiceSettings::mReset() { gValues = Values(); }

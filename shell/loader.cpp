@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/base/log.h"
 #include "platform/math/color.h"
 #include "platform/scene/world.h"
 #include "platform/templates/node_template.h"
@@ -75,12 +76,18 @@ void clLoader::mLoad() {
       if (ok) mFireParticles();
       break;
     case 3: clGameData::mInitiate(); break;
+    // Without a feed server address the game makes no request for news. The feed is an
+    // extra: a manager that cannot be made leaves the game without news, not without a boot.
+    case 4:
+      if (shell_services::newsFeedConfigured() && !mCreateNewsManager())
+        vr::logLine("WARNING: clLoader: no news manager; the news feed is off");
+      break;
     case 8: ok = mCreateGameManager(); break;
     case 9:
       pLoadStep.pOuter = cLOAD_STEP_COUNT;
       pTitleCtrl = enTitleCtrl::FadeOut;
       return;
-    default: break;  // 4 to 7: one frame each
+    default: break;  // 5 to 7: one frame each
   }
   if (!ok) {  // stopped: the loop ends after this frame
     pPrgCtrl = enPrgCtrl::Null;

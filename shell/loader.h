@@ -49,7 +49,7 @@ class clLoader : public vr::Behaviour {
   bool mCreateProfileManager();
   bool mCreatePlayfield();
   bool mCreateGameManager();
-  // Not a boot step: nothing in the boot creates the news manager.
+  // Step 4, only when the news feed's server address is set.
   bool mCreateNewsManager();
 
   // Runs the current load step.

@@ -2,6 +2,8 @@
 
 #include "platform/scene/scene_node.h"
 #include "services/ad_manager.h"
+#include "services/news_manager.h"
+#include "services/service_settings.h"
 #include "services/sound_manager.h"
 #include "shell/core/game_refs.h"
 
@@ -17,8 +19,12 @@ bool registerSoundManager(vr::SceneNode* aNode) {
   return bool(clGameRefs::pSoundManager);
 }
 
-// The news manager is not written yet; its creator is not a boot step.
-bool registerNewsManager(vr::SceneNode*) { return false; }
+bool registerNewsManager(vr::SceneNode* aNode) {
+  clGameRefs::pNewsManager = aNode ? aNode->getComponent<clNewsManager>() : nullptr;
+  return bool(clGameRefs::pNewsManager);
+}
+
+bool newsFeedConfigured() { return !clServiceSettings::mNewsFeedUrl().empty(); }
 
 bool soundLoadAudio() {
   clSoundManager* s = clGameRefs::pSoundManager.get();

@@ -11,6 +11,8 @@ namespace shell_services {
 bool registerAdManager(vr::SceneNode* aNode);
 bool registerSoundManager(vr::SceneNode* aNode);
 bool registerNewsManager(vr::SceneNode* aNode);
+// The news feed's server address is set: only then is there a news manager.
+bool newsFeedConfigured();
 // clSoundManager::mLoadAudio: one loading step; true once the audio is loaded. True without a
 // sound manager (there is nothing to wait for).
 bool soundLoadAudio();

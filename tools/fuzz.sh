@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the loader fuzzers with clang (libFuzzer, address and undefined-behaviour sanitizers)
-# and runs them: the save files (profiles.dat, sound.dat) and the content templates.
+# and runs them: the save files (profiles.dat, sound.dat), the content templates and the news
+# feed's files (newsinfo.dat as a server sends it, newsdata.dat).
 # Usage: tools/fuzz.sh [runs] (default 1000000 each); extra arguments go to libFuzzer.
-# FUZZ_OUT: where builds and corpora go (default build-fuzz/); FUZZ_ONLY: "loaders" or
-# "templates" to build and run just that one.
+# FUZZ_OUT: where builds and corpora go (default build-fuzz/); FUZZ_ONLY: "loaders",
+# "templates", "newsinfo" or "newsdata" to build and run just that one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${FUZZ_OUT:-$root/build-fuzz}"
@@ -33,6 +34,43 @@ open(d + '/profile', 'wb').write(p)
 open(d + '/profile74', 'wb').write(p[:74])
 PY
 "$out/loaders_fuzz" -runs="$runs" -max_len=256 "$@" "$out/corpus"
+fi
+
+# ---- news feed files ----
+# Only the codec is built: every input is read from memory, nothing is written.
+news_sources=("$root/services/news_file.cpp" "$root/platform/base/byte_io.cpp" "$root/platform/base/files.cpp"
+              "$root/platform/base/log.cpp")
+if [[ -z "$only" || "$only" == newsinfo ]]; then
+mkdir -p "$out/newsinfo-corpus"
+clang++ "${flags[@]}" "$root/fuzz/news_info_fuzz.cpp" "${news_sources[@]}" -o "$out/newsinfo_fuzz"
+# Seeds: an empty list, two entries (one of them this game's own, strings to trim), a record
+# cut short, a six-byte length and one past the end.
+python3 - "$out/newsinfo-corpus" <<'PY'
+import struct, sys
+d = sys.argv[1]
+def s(b):
+    b = b.encode() if isinstance(b, str) else b
+    n, out = len(b), b''
+    while n >= 0x80:
+        out += bytes([n & 0x7F | 0x80]); n >>= 7
+    return out + bytes([n]) + b
+def rec(i, name):
+    return struct.pack('<i', i) + s(name) + s('http://127.0.0.1/v/' + name) + s('') + s(' https://store/' + name + '\n')
+open(d + '/empty', 'wb').write(b'')
+two = rec(7, ' Hill Climb\r\n') + rec(90, 'x' * 200)
+open(d + '/two', 'wb').write(two)
+open(d + '/cut', 'wb').write(two[:-3])
+open(d + '/six-groups', 'wb').write(struct.pack('<i', 1) + b'\x81\x81\x81\x81\x81\x01')
+open(d + '/past-end', 'wb').write(struct.pack('<i', 1) + b'\xff\xff\xff\xff\x0f')
+PY
+"$out/newsinfo_fuzz" -runs="$runs" -max_len=8192 "$@" "$out/newsinfo-corpus"
+fi
+if [[ -z "$only" || "$only" == newsdata ]]; then
+mkdir -p "$out/newsdata-corpus"
+clang++ "${flags[@]}" "$root/fuzz/news_data_fuzz.cpp" "${news_sources[@]}" -o "$out/newsdata_fuzz"
+printf '\001\000\000\000\002\000\000\000\001\001\000' > "$out/newsdata-corpus/state"
+printf '\001\000\000\000\002' > "$out/newsdata-corpus/short"
+"$out/newsdata_fuzz" -runs="$runs" -max_len=64 "$@" "$out/newsdata-corpus"
 fi
 
 # ---- templates ----

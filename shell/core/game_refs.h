@@ -23,7 +23,7 @@ struct clGameRefs {
   static inline vr::Ref<clSoundManager> pSoundManager;       // boot loader
   static inline vr::Ref<clProfileManager> pProfileManager;   // boot loader
   static inline vr::Ref<clAdManager> pAdManager;             // boot loader
-  static inline vr::Ref<clNewsManager> pNewsManager;         // news manager's creator (not a boot step)
+  static inline vr::Ref<clNewsManager> pNewsManager;         // boot loader, when the feed address is set
   static inline vr::Ref<clPlayfield> pPlayfield;             // boot loader
   static inline vr::Ref<clGameManager> pGameManager;         // boot loader and the manager itself
   static inline clGenericHolder<clEngine> pEngine;           // mCreateEngine; emptied by mHoldersDestroy

@@ -1,0 +1,207 @@
+// The newsfeed panel on a menu screen and the newsfeed popup, with the manager fed by a local
+// server: placement, the video on the panel's screen, the shown mark, the store link on a tap.
+#include <sstream>
+#include <thread>
+
+#include "menus/menu_manager.h"
+#include "menus/newsfeed.h"
+#include "menus/popup_manager.h"
+#include "menus/popup_newsfeed.h"
+#include "menus/sub_menu.h"
+#include "platform/camera/camera.h"
+#include "platform/device/browser.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture.h"
+#include "shell/core/name_table.h"
+#include "shell/core/notification.h"
+#include "tests/services/news/news_fixture.h"
+
+namespace {
+
+// A blue 16 x 16 picture.
+const std::vector<uint8_t> cTINY_JPEG = {
+    0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x02, 0x00, 0x00, 0x01,
+    0x00, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x08, 0x0a, 0x0a, 0x0b, 0x0a, 0x0b, 0x0d,
+    0x0d, 0x0d, 0x0d, 0x0d, 0x0d, 0x10, 0x0f, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+    0x10, 0x10, 0x12, 0x12, 0x12, 0x15, 0x15, 0x15, 0x12, 0x12, 0x12, 0x10, 0x10, 0x12, 0x12, 0x14,
+    0x14, 0x15, 0x15, 0x17, 0x17, 0x17, 0x15, 0x15, 0x15, 0x15, 0x17, 0x17, 0x19, 0x19, 0x19, 0x1e,
+    0x1e, 0x1c, 0x1c, 0x23, 0x23, 0x24, 0x2b, 0x2b, 0x33, 0xff, 0xc4, 0x00, 0x4c, 0x00, 0x01, 0x01,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05,
+    0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x06, 0x07, 0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x11, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x00, 0x10, 0x00, 0x10,
+    0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00, 0xff, 0xda, 0x00, 0x0c, 0x03, 0x01,
+    0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3f, 0x00, 0x9c, 0x02, 0x80, 0x0e, 0xff, 0xd9,
+};
+
+class NewsPanelTest : public NewsTest {
+ protected:
+  void SetUp() override {
+    NewsTest::SetUp();
+    opened = dir.str() + "/opened.txt";
+    const std::string opener = dir.str() + "/opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> " << opened << "\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    vr::setBrowserCommand(opener);
+  }
+  void TearDown() override {
+    vr::setBrowserCommand("");
+    NewsTest::TearDown();
+  }
+  // The menu camera of the start scene: orthographic, 5.12 units half-height.
+  vr::Camera* addMenuCamera() {
+    vr::SceneNode* n = engine->world().createNode("MenuCamera");
+    n->setLocalPosition({0, 0, -10});
+    auto* cam = n->addComponent<vr::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5.12f;
+    n->addComponent<clMenuCamera>();
+    return cam;
+  }
+  // The addresses the browser opener was started with, one a line; waits for `lines` of them
+  // (the opener runs in the background).
+  std::string openedLinks(int lines) const {
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+      std::ifstream in(opened);
+      std::stringstream s;
+      s << in.rdbuf();
+      text = s.str();
+      if (std::count(text.begin(), text.end(), '\n') >= lines) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return text;
+  }
+  void tapAt(const vr::Camera& cam, vr::Vec3 world) {
+    const vr::Vec3 s = cam.worldToScreen(world);
+    vr::Input::get().pushTouch(0, vr::TouchPhase::Began, {s.x, s.y});
+    frame();
+    vr::Input::get().pushTouch(0, vr::TouchPhase::Ended, {s.x, s.y});
+    frame();
+  }
+  std::string opened;
+};
+
+TEST_F(NewsPanelTest, PanelPlaysTheVideoMarksItShownAndOpensTheStoreWhenTapped) {
+  FeedServer server;
+  std::vector<uint8_t> clip;
+  ASSERT_TRUE(vr::Files::readAll(std::string(VR_CONTENT_DIR) + "/Stages/Countryside.mp4", clip));
+  Entry e = entry(server, 12, "Hills");
+  e.pName = "Hill Climb Heroes";
+  server.setBody(cINFO, listText({e}));
+  server.setBody("/video/Hills", asText(clip));
+  clNewsManager* m = start(server.base());
+  const vr::Camera* cam = addMenuCamera();
+  vr::SceneNode* menu = engine->world().createNode("MainMenu");
+  vr::SceneNode* n = vr::instantiate(vr::NodeTemplate("Menus/Newsfeed"), menu, {0, -2.6f, 0}, vr::Quat());
+  ASSERT_NE(n, nullptr);
+  clNewsfeed* panel = n->getComponent<clNewsfeed>();
+  ASSERT_NE(panel, nullptr);
+
+  // Hidden while the manager works; a tap there does nothing.
+  frames(2);
+  EXPECT_EQ(panel->pPrgCtrl, clNewsfeed::enPrgCtrl::Idle);
+  EXPECT_FALSE(panel->pRoot->activeSelf());
+  tapAt(*cam, n->position());
+  ASSERT_TRUE(runUntil([&] { return panel->pPrgCtrl == clNewsfeed::enPrgCtrl::Input; }, 20));
+  EXPECT_TRUE(m->mItsReady());
+
+  // 0.93 from the left edge of the 7.68-unit-wide view, 2.6 below the middle.
+  EXPECT_NEAR(n->localPosition().x, 0.93f - 3.84f, 1e-4);
+  EXPECT_NEAR(n->localPosition().y, -2.6f, 1e-4);
+  EXPECT_TRUE(panel->pRoot->activeSelf());
+  EXPECT_EQ(panel->pCaption->text(), "Hill Climb Heroes");
+  ASSERT_TRUE(flush(m));
+  EXPECT_EQ(bytesOf("newsdata.dat"), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1}));
+
+  // The frames reach the screen sprite and move on.
+  ASSERT_TRUE(runUntil([&] { return panel->mFrameTexture() != nullptr; }, 10));
+  const uint64_t first = panel->mFrameTexture()->revision();
+  EXPECT_EQ(panel->mFrameTexture()->width(), 384);
+  EXPECT_EQ(panel->mFrameTexture()->height(), 512);
+  EXPECT_EQ(panel->pScreen->drawTexture(), panel->mFrameTexture().get());
+  ASSERT_TRUE(runUntil([&] { return panel->mFrameTexture()->revision() > first + 5; }, 10));
+
+  // A tap beside the panel opens nothing; one on it opens the entry's store link.
+  tapAt(*cam, n->position() + vr::Vec3{2.5f, 0, 0});
+  tapAt(*cam, n->position());
+  EXPECT_EQ(openedLinks(1), "https://store.example/Hills\n");
+}
+
+TEST_F(NewsPanelTest, TallScreenPlacesThePanelLower) {
+  FeedServer server;
+  server.setBody(cINFO, listText({entry(server, 12, "A")}));
+  server.setBody("/video/A", "not really a video");
+  start(server.base());
+  addMenuCamera();
+  clMenuCamera::isIphoneX = true;
+  vr::SceneNode* n = vr::instantiate(vr::NodeTemplate("Menus/Newsfeed"), nullptr);
+  clNewsfeed* panel = n->getComponent<clNewsfeed>();
+  ASSERT_TRUE(runUntil([&] { return panel->pPrgCtrl == clNewsfeed::enPrgCtrl::Input; }, 10));
+  EXPECT_NEAR(n->localPosition().x, 0.5f - 3.84f, 1e-4);
+  EXPECT_NEAR(n->localPosition().y, -3.9f, 1e-4);
+  frames(30);  // a video that does not decode leaves the screen blank, nothing worse
+  EXPECT_EQ(panel->mFrameTexture(), nullptr);
+}
+
+TEST_F(NewsPanelTest, PopupShowsThePictureAndItsAnswerOpensTheStore) {
+  FeedServer server;
+  server.setBody(cINFO, listText({entry(server, 12, "A")}));
+  server.setBody("/video/A", "v");
+  clNewsManager* m = start(server.base());
+  addMenuCamera();
+  ASSERT_TRUE(settle(m));
+  ASSERT_TRUE(m->mCanShow());
+
+  writeFile("newsfeed.jpg", cTINY_JPEG);
+  vr::SceneNode* n = vr::instantiate(vr::NodeTemplate("Menus/Popups/PopupNewsfeed"), nullptr);
+  auto* popup = n->getComponent<clPopupNewsfeed>();
+  ASSERT_NE(popup, nullptr);
+  frame();
+  const vr::Texture* picture = popup->newsFeedImage->texture.get();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->width(), 512);
+  EXPECT_EQ(picture->height(), 512);
+  EXPECT_EQ(picture->format(), vr::Texture::Format::Rgb565);
+  const vr::Rgba32 px = picture->image().pixel(256, 256);
+  EXPECT_GT(px.b, 150);  // blue, as the file
+  EXPECT_LT(px.r, 80);
+  EXPECT_FALSE(log->contains("ERROR: Null components"));
+
+  // The second form loads the same file into any texture; a broken file changes nothing.
+  vr::Texture mine(4, 4, {1, 2, 3, 255});
+  EXPECT_TRUE(clPopupNewsfeed::mApplyProfilePicture(mine));
+  EXPECT_EQ(mine.width(), 512);
+  writeFile("newsfeed.jpg", {0xff, 0xd8, 0xff, 0x00, 0x01});
+  vr::Texture kept(4, 4, {1, 2, 3, 255});
+  EXPECT_FALSE(clPopupNewsfeed::mApplyProfilePicture(kept));
+  EXPECT_EQ(kept.width(), 4);
+  std::filesystem::remove(path("newsfeed.jpg"));
+  EXPECT_FALSE(clPopupNewsfeed::mApplyProfilePicture(kept));
+
+  // Its answer: the menu manager opens the store link on the first button's result only.
+  vr::SceneNode* mm = engine->world().createNode("MenuManager");
+  auto* menus = mm->addComponent<clMenuManager>();
+  for (int result : {1, 0}) {
+    NameTable data{{"result", int32_t(result)}};
+    menus->NTF_NEWSFEED_RESULT(clNotification(nullptr, "NTF_NEWSFEED_RESULT", &data));
+  }
+  popup->NTF_BTN_GET_NOW();
+  EXPECT_EQ(openedLinks(2), "https://store.example/A\nhttps://store.example/A\n");
+}
+
+// Store links that are not http(s) are never handed to the browser.
+TEST_F(NewsPanelTest, OnlyWebStoreLinksAreOpened) {
+  clNewsManager* m = start("");
+  for (const char* link : {"", "market://details?id=x", "javascript:alert(1)", "file:///etc/passwd",
+                           "https://ok.example/a b; rm -rf ~"}) {
+    m->pStoreURL = link;
+    m->mOpenStore();
+  }
+  EXPECT_EQ(openedLinks(1), "https://ok.example/a b; rm -rf ~\n");
+  EXPECT_EQ(log->count("WARNING: openInBrowser refused"), 3);
+  EXPECT_EQ(log->count("WARNING: clNewsManager: no store link to open"), 1);
+}
+
+}  // namespace
