@@ -19,12 +19,26 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     s->overCap = true;
     return 0;
   }
+  if (s->keepBody && s->received > 0 && len > s->pollBudget) {
+    s->paused = true;
+    return CURL_WRITEFUNC_PAUSE;  // delivered again once the client resumes it
+  }
   try {
-    if (s->keepBody) s->body.insert(s->body.end(), data, data + len);
+    if (s->keepBody) {
+      // One allocation for a body of announced length instead of a doubling that copies it all.
+      if (s->body.empty() && s->easy) {
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(static_cast<CURL*>(s->easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced > 0 && static_cast<std::size_t>(announced) <= s->maxBodyBytes)
+          s->body.reserve(static_cast<std::size_t>(announced));
+      }
+      s->body.insert(s->body.end(), data, data + len);
+    }
   } catch (...) {  // never let an exception cross libcurl's C frames
     return 0;
   }
   s->received += len;
+  s->pollBudget -= std::min(s->pollBudget, len);
   return len;
 }
 

@@ -11,6 +11,10 @@
 namespace vr {
 
 namespace {
+// What one transfer may receive per poll (a frame): 512 KiB is 30 MiB a second at 60 fps,
+// and copying it stays well under a millisecond.
+constexpr std::size_t kReceivePerPoll = std::size_t(1) << 19;
+
 struct Transfer {
   CURL* easy = nullptr;
   std::shared_ptr<detail::WebRequestState> state;
@@ -27,6 +31,7 @@ struct WebClient::Impl {
   // Detaches and frees the transfer at `i`; its state must already be finished.
   void drop(size_t i) {
     Transfer& t = *transfers[i];
+    t.state->easy = nullptr;
     curl_multi_remove_handle(multi, t.easy);
     curl_easy_cleanup(t.easy);
     transfers.erase(transfers.begin() + static_cast<std::ptrdiff_t>(i));
@@ -34,6 +39,7 @@ struct WebClient::Impl {
 
   ~Impl() {
     for (auto& t : transfers) {
+      t->state->easy = nullptr;
       curl_multi_remove_handle(multi, t->easy);
       curl_easy_cleanup(t->easy);
       t->state->finish(WebError::Cancelled, "cancelled: the web client closed before " + t->state->url + " ended");
@@ -70,6 +76,7 @@ WebRequest WebClient::get(const std::string& url, const WebOptions& options) {
   t->state = state;
   t->options = options;
   t->easy = curl_easy_init();
+  state->pollBudget = kReceivePerPoll;
   if (!t->easy) {
     state->finish(WebError::Other, "could not create a transfer for " + url);
     return WebRequest(state);
@@ -85,6 +92,7 @@ WebRequest WebClient::get(const std::string& url, const WebOptions& options) {
     state->finish(WebError::Other, std::string("could not start the transfer: ") + curl_multi_strerror(mc) + " for " + url);
     return WebRequest(state);
   }
+  state->easy = t->easy;
   impl_->transfers.push_back(std::move(t));
   return WebRequest(state);
 }
@@ -101,6 +109,15 @@ int WebClient::poll() {
     }
   }
   if (im.transfers.empty()) return 0;
+  for (auto& t : im.transfers) {
+    detail::WebRequestState& st = *t->state;
+    st.pollBudget = kReceivePerPoll;
+    if (st.paused) {
+      st.paused = false;
+      // Resuming may deliver the held bytes at once, within the new budget.
+      curl_easy_pause(t->easy, CURLPAUSE_CONT);
+    }
+  }
 
   int stillRunning = 0;
   if (CURLMcode mc = curl_multi_perform(im.multi, &stillRunning); mc != CURLM_OK)

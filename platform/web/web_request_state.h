@@ -17,6 +17,11 @@ struct WebRequestState {
   bool overCap = false;   // set by the write callback when it refused more bytes
   bool keepBody = true;   // false: bytes are counted against the cap, then dropped
   std::size_t received = 0;
+  // Bytes the write callback may still take in this poll; beyond it the transfer pauses until
+  // the next one, so a fast server never makes one frame copy megabytes.
+  std::size_t pollBudget = 0;
+  bool paused = false;
+  void* easy = nullptr;  // the transfer's libcurl handle (the write callback asks it the length)
   int httpStatus = 0;
   WebError error = WebError::None;
   std::string errorText;

@@ -166,6 +166,33 @@ TEST(WebClient, SlowDripTimesOutWhilePollNeverBlocks) {
   EXPECT_LT(run.longestPoll, 50ms) << "poll() waited on the network";
 }
 
+// A body that arrives faster than the frames take it: each poll takes its share and the body
+// ends whole, in order, with and without an announced length.
+TEST(WebClient, FastLargeBodyIsSpreadOverPollsAndArrivesWhole) {
+  const std::string body = [] {
+    std::string b(6u << 20, '\0');
+    for (size_t i = 0; i < b.size(); ++i) b[i] = char('a' + (i * 7 + i / 4096) % 26);
+    return b;
+  }();
+  for (bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "with a length" : "closed by the server");
+    vrtest::ScriptedServer server([&](int fd, const std::string&, const std::atomic<bool>&) {
+      std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+      if (announced) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+      vrtest::ScriptedServer::send(fd, head + "\r\n" + body);
+    });
+    WebClient client;
+    WebOptions options;
+    options.maxBodyBytes = 16u << 20;
+    WebRequest r = client.get(server.url("/big"), options);
+    const FrameRun run = runFrames(client, r);
+    ASSERT_TRUE(r.done());
+    ASSERT_TRUE(r.succeeded()) << r.errorText();
+    EXPECT_TRUE(r.bodyText() == body) << "size " << r.body().size();
+    EXPECT_GE(run.polls, 12) << "more than 512 KiB came in one frame";
+  }
+}
+
 TEST(WebClient, BodyShorterThanAnnouncedIsAFailure) {
   vrtest::ScriptedServer server([](int fd, const std::string&, const std::atomic<bool>&) {
     vrtest::ScriptedServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789");
