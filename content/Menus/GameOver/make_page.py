@@ -24,10 +24,15 @@ def node(name, position=None, components=None, children=None, **extra):
     return n
 
 
+# Rounded shapes keep their corners at any size: panels their 46 px radius, pills round ends.
+SLICES = {"Panel": {"sliceBorder": 46}, "Pill": {"sliceBorder": 20, "sliceSize": 99}}
+
+
 def sprite(size, texture, order, color=None):
     fields = {"size": size, "sortingOrder": order, "texture": "Game/Interface/Sprites/" + texture}
     if color is not None:
         fields["color"] = color
+    fields.update(SLICES.get(texture, {}))
     return {"type": "SpriteRenderer", "fields": fields}
 
 

@@ -51,10 +51,15 @@ def node(name, pos=None, comps=None, children=None, scale=None, active=None):
     return n
 
 
+# Rounded shapes keep their corners at any size: panels their 46 px radius, pills round ends.
+SLICES = {"Panel": {"sliceBorder": 46}, "Pill": {"sliceBorder": 20, "sliceSize": 99}}
+
+
 def sprite(size, color, order, texture="Game/Interface/Sprites/Panel"):
     f = {"size": size, "color": color, "sortingOrder": order}
     if texture:
         f["texture"] = texture
+        f.update(SLICES.get(texture.rsplit("/", 1)[-1], {}))
     return {"type": "SpriteRenderer", "fields": f}
 
 

@@ -192,9 +192,26 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
         const SceneNode& n = s->node();
         Vec2 sz = s->drawSize();
         float x0 = -s->pivot.x * sz.x, x1 = x0 + sz.x, y0 = -s->pivot.y * sz.y, y1 = y0 + sz.y;
-        float u0 = s->flipX ? 1.f : 0.f, u1 = 1.f - u0, v0 = s->flipY ? 1.f : 0.f, v1 = 1.f - v0;
-        appendQuad(quadVerts_, n.transformPoint({x0, y0, 0}), n.transformPoint({x1, y0, 0}),
-                   n.transformPoint({x1, y1, 0}), n.transformPoint({x0, y1, 0}), s->color, u0, v0, u1, v1);
+        float xs[4], us[4], ys[4], vs[4];
+        if (s->sliceGrid(xs, us, ys, vs)) {
+          // Nine cells in one draw; a negative size mirrors the grid like the plain quad.
+          const float sx = sz.x < 0 ? -1.f : 1.f, sy = sz.y < 0 ? -1.f : 1.f;
+          for (float& u : us) u = s->flipX ? 1.f - u : u;
+          // Pictures are stored top row first, as the plain quad samples them: v counts from
+          // the top unless flipped.
+          for (float& v : vs) v = s->flipY ? v : 1.f - v;
+          for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+              const float ax = x0 + sx * xs[i], bx = x0 + sx * xs[i + 1], ay = y0 + sy * ys[j], by = y0 + sy * ys[j + 1];
+              appendQuad(quadVerts_, n.transformPoint({ax, ay, 0}), n.transformPoint({bx, ay, 0}),
+                         n.transformPoint({bx, by, 0}), n.transformPoint({ax, by, 0}), s->color, us[i], vs[j + 1],
+                         us[i + 1], vs[j]);
+            }
+        } else {
+          float u0 = s->flipX ? 1.f : 0.f, u1 = 1.f - u0, v0 = s->flipY ? 1.f : 0.f, v1 = 1.f - v0;
+          appendQuad(quadVerts_, n.transformPoint({x0, y0, 0}), n.transformPoint({x1, y0, 0}),
+                     n.transformPoint({x1, y1, 0}), n.transformPoint({x0, y1, 0}), s->color, u0, v0, u1, v1);
+        }
         flushQuads(viewProj, s->drawTexture(), s->additive ? BlendMode::Additive : BlendMode::Alpha);
         break;
       }

@@ -12,6 +12,8 @@
 #include "platform/render/overlay.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screenshot.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/node_template.h"
@@ -118,6 +120,52 @@ TEST(Gradient, EvaluatesBetweenKeysAndHoldsOutside) {
   EXPECT_FLOAT_EQ(mid.r, 0.5f);
   EXPECT_FLOAT_EQ(mid.a, 0.5f);
   EXPECT_EQ(Gradient{}.evaluate(0.3f), Rgba::white());
+}
+
+// A sliced sprite's grid: corners keep their size, never more than half the shorter side.
+TEST(SpriteSlices, CornersKeepTheirSizeAndFitTheRectangle) {
+  struct Case {
+    const char* name;
+    int texW, texH;
+    float border, sliceSize, ppu;
+    Vec2 size;
+    float corner, bu, bv;  // expected
+  };
+  const Case cases[] = {
+      {"corner from pixels per unit", 740, 150, 46, 0, 100, {6.6f, 8}, 0.46f, 46 / 740.f, 46 / 150.f},
+      {"pill: a large size is half the height", 400, 40, 20, 99, 100, {5.8f, 0.8f}, 0.4f, 20 / 400.f, 0.5f},
+      {"thin rectangle: half its shorter side", 740, 150, 46, 0, 100, {3, 0.5f}, 0.25f, 46 / 740.f, 46 / 150.f},
+      {"border wider than half the texture", 40, 40, 30, 0.2f, 100, {2, 2}, 0.2f, 0.5f, 0.5f},
+      {"mirrored size", 740, 150, 46, 0, 100, {-6.6f, 8}, 0.46f, 46 / 740.f, 46 / 150.f},
+  };
+  Engine engine;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpriteRenderer* s = engine.world().createNode("Sprite")->addComponent<SpriteRenderer>();
+    s->texture = std::make_shared<Texture>(c.texW, c.texH, Rgba32{255, 255, 255, 255});
+    s->sliceBorder = c.border;
+    s->sliceSize = c.sliceSize;
+    s->pixelsPerUnit = c.ppu;
+    s->size = c.size;
+    float xs[4], us[4], ys[4], vs[4];
+    ASSERT_TRUE(s->sliceGrid(xs, us, ys, vs));
+    const float w = std::fabs(c.size.x), h = c.size.y;
+    const float ex[4] = {0, c.corner, w - c.corner, w}, ey[4] = {0, c.corner, h - c.corner, h};
+    const float eu[4] = {0, c.bu, 1 - c.bu, 1}, ev[4] = {0, c.bv, 1 - c.bv, 1};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(xs[i], ex[i], 1e-5f) << i;
+      EXPECT_NEAR(ys[i], ey[i], 1e-5f) << i;
+      EXPECT_NEAR(us[i], eu[i], 1e-6f) << i;
+      EXPECT_NEAR(vs[i], ev[i], 1e-6f) << i;
+    }
+  }
+  SpriteRenderer* s = engine.world().createNode("Plain")->addComponent<SpriteRenderer>();
+  float xs[4], us[4], ys[4], vs[4];
+  s->sliceBorder = 10;
+  EXPECT_FALSE(s->sliceGrid(xs, us, ys, vs)) << "no texture to slice";
+  s->texture = std::make_shared<Texture>(8, 8, Rgba32{255, 255, 255, 255});
+  s->sliceBorder = 0;
+  EXPECT_FALSE(s->sliceGrid(xs, us, ys, vs)) << "no border";
 }
 
 class ContentTest : public ::testing::Test {
