@@ -1,5 +1,7 @@
 #include "bench/support/alloc_sites.h"
 
+#include "tests/support/alloc_counter.h"
+
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -17,15 +19,11 @@
 #include <utility>
 #include <vector>
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
 
 // Every thread's operator new is counted; the main thread's separately, and while capture is
 // on its call stacks are kept.
 namespace {
 
-std::atomic<uint64_t> gAllAllocs{0};
 thread_local bool tMainThread = false;
 thread_local bool tInCapture = false;
 thread_local int tExcluded = 0;
@@ -44,7 +42,6 @@ int gStackCount = 0;
 uint64_t gStacksDropped = 0;
 
 void noteAllocation() {
-  gAllAllocs.fetch_add(1, std::memory_order_relaxed);
   if (!tMainThread) return;
   if (tExcluded) {
     ++gExcludedAllocs;
@@ -62,55 +59,15 @@ void noteAllocation() {
   tInCapture = false;
 }
 
-void* countedAlloc(std::size_t n) {
-  noteAllocation();
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* countedAlignedAlloc(std::size_t n, std::align_val_t a) {
-  noteAllocation();
-  std::size_t align = static_cast<std::size_t>(a);
-  std::size_t size = (n + align - 1) / align * align;
-  if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
-  throw std::bad_alloc();
-}
+// Every counted allocation passes here first (the counter is the tests' one).
+const bool gHooked = (vrtest::gAllocationHook = &noteAllocation, true);
 
 }  // namespace
-
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return countedAlignedAlloc(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return countedAlignedAlloc(n, a); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace vrbench {
 
 void markMainThread() { tMainThread = true; }
-uint64_t allAllocations() { return gAllAllocs.load(std::memory_order_relaxed); }
+uint64_t allAllocations() { return vrtest::allocations(); }
 uint64_t mainAllocations() { return gMainAllocs; }
 uint64_t excludedAllocations() { return gExcludedAllocs; }
 ExcludedStretch::ExcludedStretch() { ++tExcluded; }
@@ -201,7 +158,8 @@ void reportSites(int top, const char* during) {
   std::map<void*, std::vector<Location>> where = symbolise(pcs);
   const std::string root = sourceRoot();
   auto ours = [&](const Location& l) {
-    return l.file.rfind(root, 0) == 0 && l.file.find("/bench/") == std::string::npos;
+    return l.file.rfind(root, 0) == 0 && l.file.find("/bench/") == std::string::npos &&
+           l.file.find("/tests/support/") == std::string::npos;
   };
   std::map<std::string, int> sites;
   for (int i = 0; i < gStackCount; ++i) {

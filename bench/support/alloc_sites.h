@@ -1,7 +1,8 @@
 #pragma once
 // Heap allocation counting for the benchmarks, with the call stacks of the counted ones kept
-// and turned into a table of source sites. Its source file replaces the global operator new,
-// so link it into a benchmark instead of tests/support/alloc_counter.h, never with it.
+// and turned into a table of source sites. Its source file brings in the tests' allocation
+// counter (which replaces the global operator new) and hooks into it, so a benchmark that
+// links it must not include tests/support/alloc_counter.h itself.
 #include <cstdint>
 
 namespace vrbench {

@@ -2,7 +2,8 @@
 // Counts every global operator new of the binary, so a test or a benchmark can check what a
 // stretch of code allocates. It replaces the global allocation functions (they may not be
 // inline): include it from exactly one file of each test or benchmark binary. Allocations of
-// every thread count, and allocations made with malloc directly (C libraries) do not.
+// every thread count, and allocations made with malloc directly (C libraries) do not. A
+// benchmark that wants more (which thread, which call site) sets gAllocationHook.
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 namespace vrtest {
 
 inline std::atomic<uint64_t> gAllocations{0};
+// Called on every counted allocation, before the memory is taken; it must not allocate.
+inline void (*gAllocationHook)() = nullptr;
 // Allocations made so far by the whole process.
 inline uint64_t allocations() { return gAllocations.load(std::memory_order_relaxed); }
 
@@ -32,11 +35,13 @@ class AllocationCount {
 namespace detail {
 inline void* countedAlloc(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (gAllocationHook) gAllocationHook();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 inline void* countedAlignedAlloc(std::size_t n, std::align_val_t a) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (gAllocationHook) gAllocationHook();
   std::size_t align = static_cast<std::size_t>(a);
   std::size_t size = (n + align - 1) / align * align;
   if (void* p = std::aligned_alloc(align, size ? size : align)) return p;
