@@ -53,6 +53,11 @@ class RigidBody : public Component {
   // Spin in radians per second about the world axes.
   Vec3 angularVelocity() const;
   void setAngularVelocity(Vec3 w);
+  // No motion and no spin (the body stays awake as it was).
+  void halt() {
+    setVelocity({0, 0, 0});
+    setAngularVelocity({0, 0, 0});
+  }
   // Pushes a dynamic body (nothing for a kinematic one); wakes it.
   void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
   void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);

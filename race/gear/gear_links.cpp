@@ -20,20 +20,6 @@ void setLayerDeep(vr::SceneNode& n, int aLayer) {
 }
 }  // namespace
 
-vr::Ref<clEnemyDispenser> engineDispenser() {
-  clEngine* e = clEngine::instance();
-  return e ? e->enemyDispenser : vr::Ref<clEnemyDispenser>();
-}
-vr::Ref<clEnemyFactory> engineFactory() {
-  clEngine* e = clEngine::instance();
-  return e ? e->enemyFactory : vr::Ref<clEnemyFactory>();
-}
-vr::Ref<clJumper> engineJumper() {
-  clEngine* e = clEngine::instance();
-  return e ? e->jumper : vr::Ref<clJumper>();
-}
-bool gameIsLive() { return clEngine::gameIsLive; }
-float scrollFactor() { return clEngine::scrollFactor; }
 
 bool mainCameraZ(float& out) {
   const vr::SceneNode* n = clGameRefs::pMainCamera.object();

@@ -1,24 +1,12 @@
 #pragma once
-// What the gear asks of the rest of the game: the race engine and its collaborators, the race's
-// class-wide flags, the race camera, the in-race interface, the effects hub and the idle
-// upgrades. One place for every call out of this folder.
+// What the gear asks of the rest of the game beyond the actors' own links (the race engine's
+// collaborators and flags, race/actors/race_links.h): the race camera, the in-race interface,
+// the effects hub and the idle upgrades.
 #include <cstdint>
 
 #include "platform/math/vec.h"
-#include "platform/scene/handle.h"
-
-class clEnemyDispenser;
-class clEnemyFactory;
-class clJumper;
 
 namespace gear_links {
-// The race engine's collaborators; none without an engine.
-vr::Ref<clEnemyDispenser> engineDispenser();
-vr::Ref<clEnemyFactory> engineFactory();
-vr::Ref<clJumper> engineJumper();
-// The class-wide race flags: the race is live; the race's time scale.
-bool gameIsLive();
-float scrollFactor();
 // World z of the race camera (the camera tagged "MainCamera" without one); false when there
 // is no camera at all.
 bool mainCameraZ(float& out);

@@ -3,6 +3,7 @@
 #include "platform/base/log.h"
 #include "platform/loop/time.h"
 #include "platform/scene/scene_node.h"
+#include "race/actors/race_links.h"
 #include "race/gear/gear_links.h"
 
 void clObstacleInterpolator::declare(vr::TypeBuilder<clObstacleInterpolator>& t) {
@@ -61,7 +62,7 @@ void clObstacleInterpolator::onUpdate() {
     moveTargetIndex = 1;
     moveNodeDirection = 1;
   }
-  moveInterpolationValue += moveSpeed * vr::Time::deltaTime() * gear_links::scrollFactor();
+  moveInterpolationValue += moveSpeed * vr::Time::deltaTime() * actor_links::scrollFactor();
   if (moveInterpolationValue >= 1) {
     moveInterpolationValue = 0;
     mNextLeg();

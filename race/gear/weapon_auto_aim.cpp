@@ -5,6 +5,7 @@
 #include "platform/scene/scene_node.h"
 #include "race/actors/enemy_factory.h"
 #include "race/car/jumper.h"
+#include "race/actors/race_links.h"
 #include "race/gear/gear_links.h"
 
 void clWeaponAutoAim::declare(vr::TypeBuilder<clWeaponAutoAim>& t) {
@@ -18,7 +19,7 @@ void clWeaponAutoAim::UpdateFireRateToIdleManager() {
 
 void clWeaponAutoAim::onStart() {
   clWeaponBase::onStart();
-  if (!jumper) jumper = gear_links::engineJumper();
+  if (!jumper) jumper = actor_links::engineJumper();
 }
 
 void clWeaponAutoAim::onUpdate() {

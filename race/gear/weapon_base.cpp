@@ -10,6 +10,7 @@
 #include "race/actors/enemy_dispenser.h"
 #include "race/actors/enemy_factory.h"
 #include "race/car/jumper.h"
+#include "race/actors/race_links.h"
 #include "race/gear/gear_links.h"
 
 void clWeaponBase::declare(vr::TypeBuilder<clWeaponBase>& t) {
@@ -39,8 +40,8 @@ std::string clWeaponBase::mRateText(float aRate) {
 void clWeaponBase::onStart() { mTakeEngineRefs(); }
 
 void clWeaponBase::mTakeEngineRefs() {
-  if (!enemyDispenser) enemyDispenser = gear_links::engineDispenser();
-  if (!enemyFactory) enemyFactory = gear_links::engineFactory();
+  if (!enemyDispenser) enemyDispenser = actor_links::engineDispenser();
+  if (!enemyFactory) enemyFactory = actor_links::engineFactory();
 }
 
 bool clWeaponBase::mFireProjectile(vr::Vec3 aPos, vr::Vec3 aDir, int32_t aParam1, int32_t aParam2) {

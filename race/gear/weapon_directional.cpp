@@ -4,6 +4,7 @@
 #include "platform/scene/scene_node.h"
 #include "race/actors/enemy_a.h"
 #include "race/car/jumper.h"
+#include "race/actors/race_links.h"
 #include "race/gear/gear_links.h"
 
 void clWeaponDirectional::declare(vr::TypeBuilder<clWeaponDirectional>& t) {
@@ -37,7 +38,7 @@ const vr::SceneNode* clWeaponDirectional::mOwnerNode() const {
 
 void clWeaponDirectional::onUpdate() {
   const vr::SceneNode* owner = mOwnerNode();
-  if (!isFiring || !owner || !gear_links::gameIsLive()) return;
+  if (!isFiring || !owner || !actor_links::gameIsLive()) return;
   elapsedTime += vr::Time::deltaTime();
   if (elapsedTime < fireRate) return;
   elapsedTime = 0;

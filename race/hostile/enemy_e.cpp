@@ -30,8 +30,7 @@ void clEnemy_E::declare(vr::TypeBuilder<clEnemy_E>& t) {
 void clEnemy_E::onStart() {
   clEnemyBase::onStart();
   if (vr::RigidBody* b = rb.get()) {
-    b->setVelocity({0, 0, 0});
-    b->setAngularVelocity({0, 0, 0});
+    b->halt();
     b->sleep();
   }
   if (const vr::SceneNode* m = meshActive.get()) {
@@ -92,8 +91,7 @@ void clEnemy_E::mStopFollowing() {
   if (vr::RigidBody* b = rb.get()) {
     b->setPosition({p.x, 0, p.z});
     b->setRotation(heading);
-    b->setVelocity({0, 0, 0});
-    b->setAngularVelocity({0, 0, 0});
+    b->halt();
   } else {
     node().setPosition({p.x, 0, p.z});
     node().setRotation(heading);
@@ -202,8 +200,7 @@ void clEnemy_E::KillFX() {
   desiredMoveVector = {0, 0, 0};
   if (vr::RigidBody* b = rb.get()) {
     b->setPosition(node().position());
-    b->setVelocity({0, 0, 0});
-    b->setAngularVelocity({0, 0, 0});
+    b->halt();
   }
 }
 

@@ -25,8 +25,7 @@ void clEnemy_F::onStart() {
   clEnemyBase::onStart();
   layerWallsIndex = vr::Layers::nameToLayer(clGameDefs::cLAYERMASK_WALLS);
   if (vr::RigidBody* b = rb.get()) {
-    b->setVelocity({0, 0, 0});
-    b->setAngularVelocity({0, 0, 0});
+    b->halt();
     b->sleep();
   }
   desiredMoveVector = {0, 0, 0};
@@ -151,8 +150,7 @@ void clEnemy_F::KillFX() {
   node().setLocalPosition(defaultFactoryPosition);
   if (vr::RigidBody* b = rb.get()) {
     b->setPosition(node().position());
-    b->setVelocity({0, 0, 0});
-    b->setAngularVelocity({0, 0, 0});
+    b->halt();
   }
   desiredMoveVector = {0, 0, 0};
   if (vr::TrailRenderer* tr = trail.get()) tr->clear();

@@ -63,8 +63,7 @@ void clEnemy_G::StartEnemy(vr::Vec3 pos, vr::Vec3 dir, int32_t kind, int32_t par
     b->useGravity = cFALLS[k];
     b->setPosition(at);
     b->setRotation(vr::Quat::identity());
-    b->setVelocity({0, 0, 0});
-    b->setAngularVelocity({0, 0, 0});
+    b->halt();
     if (cFALLS[k]) b->wakeUp();
   } else {
     node().setPosition(at);
@@ -163,8 +162,7 @@ void clEnemy_G::KillFX() {
     b->useGravity = false;
     b->setPosition(node().position());
     b->setRotation(vr::Quat::identity());
-    b->setVelocity({0, 0, 0});
-    b->setAngularVelocity({0, 0, 0});
+    b->halt();
     b->sleep();
   }
 }

@@ -43,8 +43,7 @@ void clEnemy_H::declare(vr::TypeBuilder<clEnemy_H>& t) {
 void clEnemy_H::onStart() {
   clEnemyBase::onStart();
   if (vr::RigidBody* b = rb.get()) {
-    b->setVelocity({0, 0, 0});
-    b->setAngularVelocity({0, 0, 0});
+    b->halt();
     b->sleep();
   }
   if (clEnemy_H_MasterAnimReceiver* relay = masterAnimationReceiver.get()) relay->enemyH = this;
