@@ -212,7 +212,12 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
           appendQuad(quadVerts_, n.transformPoint({x0, y0, 0}), n.transformPoint({x1, y0, 0}),
                      n.transformPoint({x1, y1, 0}), n.transformPoint({x0, y1, 0}), s->color, u0, v0, u1, v1);
         }
-        flushQuads(viewProj, s->drawTexture(), s->additive ? BlendMode::Additive : BlendMode::Alpha);
+        // Sprites next to each other in the order that share a picture and blend go in one
+        // draw: the picture is the same, and a software rasteriser pays for every draw.
+        const DrawItem* next = &it + 1 != items.data() + items.size() ? &it + 1 : nullptr;
+        const auto* ns = next && next->kind == DrawKind::Sprite ? static_cast<const SpriteRenderer*>(next->ptr) : nullptr;
+        if (!ns || ns->drawTexture() != s->drawTexture() || ns->additive != s->additive)
+          flushQuads(viewProj, s->drawTexture(), s->additive ? BlendMode::Additive : BlendMode::Alpha);
         break;
       }
       case DrawKind::Label: {
