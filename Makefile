@@ -20,9 +20,10 @@ run: build
 test: build
 	@bash tools/run_tests.sh $(BUILD)
 
-# The suite once more under address and undefined-behaviour sanitizers.
+# The suite once more under address and undefined-behaviour sanitizers. Line tables (-g1) and
+# -O1 keep the reports' file:line while compiling in about half the time of the full build.
 asan-test:
-	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DVR_SANITIZE=ON -DVR_BUILD_BENCH=OFF"
+	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DVR_SANITIZE=ON -DVR_BUILD_BENCH=OFF '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG' '-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG'"
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done
