@@ -57,7 +57,7 @@ def s(b):
 def rec(i, name):
     return struct.pack('<i', i) + s(name) + s('http://127.0.0.1/v/' + name) + s('') + s(' https://store/' + name + '\n')
 open(d + '/empty', 'wb').write(b'')
-two = rec(7, ' Hill Climb\r\n') + rec(90, 'x' * 200)
+two = rec(7, ' Canyon Lantern\r\n') + rec(90, 'x' * 200)
 open(d + '/two', 'wb').write(two)
 open(d + '/cut', 'wb').write(two[:-3])
 open(d + '/six-groups', 'wb').write(struct.pack('<i', 1) + b'\x81\x81\x81\x81\x81\x01')

@@ -11,6 +11,7 @@ import re
 ORANGE = [0.95, 0.35, 0.15, 1]
 SLATE = [0.3, 0.34, 0.45, 1]
 PANEL = [0.07, 0.09, 0.16, 0.9]
+POPUP_PANEL = [0.1, 0.12, 0.21, 0.97]
 BAND = [0.04, 0.05, 0.1, 0.95]
 GOLD = [1, 0.78, 0.2, 1]
 WHITE = [1, 1, 1, 1]
@@ -74,16 +75,20 @@ def text(name, pos, words, size, color=WHITE, order=14, box=0, loc=True):
     return node(name, pos, comps, scale=[0.01, 0.01, 0.01])
 
 
-def button(name, pos, size, message, label, font=38, color=ORANGE, icon=None, label_x=0.0, extra=None):
+def button(name, pos, size, message, label, font=38, color=ORANGE, icon=None, label_x=0.0, extra=None, order=12):
     kids = []
+    box = size[0] * 100 - 10
     if icon:
         kids.append(node("Icon", [-size[0] / 2 + 0.55, 0, -0.05],
-                         [sprite([0.62, 0.62], WHITE, 13, icon)]))
+                         [sprite([0.62, 0.62], WHITE, order + 1, icon)]))
+        # The text keeps clear of the icon: its box reaches from just right of the icon as far
+        # on the other side of label_x.
+        box = float(round(2 * (label_x + size[0] / 2 - 0.9) * 100))
     if label is not None:
-        kids.append(text("Text", [label_x, 0, -0.05], label, font, box=size[0] * 100 - 10))
+        kids.append(text("Text", [label_x, 0, -0.05], label, font, order=order + 2, box=box))
     kids += extra or []
     comps = [
-        sprite(size, color, 12, "Game/Interface/Sprites/Pill"),
+        sprite(size, color, order, "Game/Interface/Sprites/Pill"),
         {"type": "BoxTouchArea", "fields": {"size": size}},
         {"type": "clMenuTouchComponent", "fields": {"touchEventsEnabled": True, "touchUpNotification": message}},
     ]
@@ -129,8 +134,8 @@ def options():
                icon="Menus/Options/HapticOn", label_x=0.3),
         button("BtnTutorial", [0, rows[2], 0], wide, "NTF_RESET_TUTORIAL_BTN", T["tutorial"]),
         button("BtnLanguage", [0, rows[3], 0], wide, "NTF_DBG_LANG", None, extra=[
-            text("Caption", [0, 0.2, -0.05], T["language"], 22, [1, 0.9, 0.8, 1]),
-            text("Text", [0, -0.1, -0.05], T["language_name"], 34, box=470),
+            text("Caption", [0, 0.22, -0.05], T["language"], 20, [1, 0.9, 0.8, 1]),
+            text("Text", [0, -0.11, -0.05], T["language_name"], 32, box=470),
         ]),
         button("BtnPrivacy", [0, rows[4], 0], wide, "NTF_BTN_PRIVACY", T["privacy"]),
         button("BtnBack", [0, -2.2, 0], [3.0, 0.8], "NTF_BACK_BTN_PRESSED", T["back"], font=40),
@@ -161,9 +166,11 @@ def options():
 
 def console():
     content = [
-        node("Panel", [0, 0, 0.2], [sprite([4.4, 1.4], PANEL, 40)]),
+        # Over the options page's own debug buttons: a panel that hides them, and a button drawn
+        # above it.
+        node("Panel", [0, 0, 0.2], [sprite([4.4, 1.4], POPUP_PANEL, 40)]),
         text("Title", [0, 0.35, 0], "DEBUG CONSOLE", 30, GOLD, order=41, loc=False),
-        button("BtnClose", [0, -0.25, 0], [2.6, 0.6], "NTF_BTN_BACK", "CLOSE CONSOLE", font=26),
+        button("BtnClose", [0, -0.25, 0], [2.6, 0.6], "NTF_BTN_BACK", "CLOSE CONSOLE", font=26, order=42),
     ]
     fields = {"pMenuName": "DebugConsole", "pMainPivot": {"node": "Pivot", "component": "clMenuPositionComponent"}}
     p = pivot(content, [0, -7, 0])

@@ -88,7 +88,7 @@ TEST_F(NewsPanelTest, PanelPlaysTheVideoMarksItShownAndOpensTheStoreWhenTapped) 
   std::vector<uint8_t> clip;
   ASSERT_TRUE(vr::Files::readAll(std::string(VR_CONTENT_DIR) + "/Stages/Countryside.mp4", clip));
   Entry e = entry(server, 12, "Hills");
-  e.pName = "Hill Climb Heroes";
+  e.pName = "Canyon Lantern Rally";
   server.setBody(cINFO, listText({e}));
   server.setBody("/video/Hills", asText(clip));
   clNewsManager* m = start(server.base());
@@ -111,7 +111,7 @@ TEST_F(NewsPanelTest, PanelPlaysTheVideoMarksItShownAndOpensTheStoreWhenTapped) 
   EXPECT_NEAR(n->localPosition().x, 0.93f - 3.84f, 1e-4);
   EXPECT_NEAR(n->localPosition().y, -2.6f, 1e-4);
   EXPECT_TRUE(panel->pRoot->activeSelf());
-  EXPECT_EQ(panel->pCaption->text(), "Hill Climb Heroes");
+  EXPECT_EQ(panel->pCaption->text(), "Canyon Lantern Rally");
   ASSERT_TRUE(flush(m));
   EXPECT_EQ(bytesOf("newsdata.dat"), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1}));
 
