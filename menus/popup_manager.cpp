@@ -68,57 +68,51 @@ int32_t clPopupManager::mFinish(clPopup* aPopup, bool withShadow) {
 int32_t clPopupManager::RequestPopupOK(int32_t typeID, const std::string& caption, const std::string& message,
                                        const std::string& btnText, const std::string& resultNotification,
                                        bool withShadow) {
-  clPopup* p = mOpen(typeID, resultNotification);
-  if (!p) return -1;
-  p->SetCaption(caption);
-  p->SetMessage(message);
-  p->SetButtonAText(btnText);
-  p->SetButtonANotification(NTF_BTN_A);
-  return mFinish(p, withShadow);
+  clPopup* p = mOpenWith(typeID, resultNotification, caption, message, {&btnText});
+  return p ? mFinish(p, withShadow) : -1;
 }
 
 int32_t clPopupManager::RequestPopupYesNo(int32_t typeID, const std::string& caption, const std::string& message,
                                           const std::string& btnAText, const std::string& btnBText,
                                           const std::string& resultNotification, bool withShadow) {
-  clPopup* p = mOpen(typeID, resultNotification);
-  if (!p) return -1;
-  p->SetCaption(caption);
-  p->SetMessage(message);
-  p->SetButtonAText(btnAText);
-  p->SetButtonANotification(NTF_BTN_A);
-  p->SetButtonBText(btnBText);
-  p->SetButtonBNotification(NTF_BTN_B);
-  return mFinish(p, withShadow);
+  clPopup* p = mOpenWith(typeID, resultNotification, caption, message, {&btnAText, &btnBText});
+  return p ? mFinish(p, withShadow) : -1;
 }
 
 int32_t clPopupManager::RequestPopupYesNoCancel(int32_t typeID, const std::string& caption,
                                                 const std::string& message, const std::string& btnAText,
                                                 const std::string& btnBText, const std::string& btnCText,
                                                 const std::string& resultNotification) {
-  clPopup* p = mOpen(typeID, resultNotification);
-  if (!p) return -1;
-  p->SetCaption(caption);
-  p->SetMessage(message);
-  p->SetButtonAText(btnAText);
-  p->SetButtonANotification(NTF_BTN_A);
-  p->SetButtonBText(btnBText);
-  p->SetButtonBNotification(NTF_BTN_B);
-  p->SetButtonCText(btnCText);
-  p->SetButtonCNotification(NTF_BTN_C);
-  return mFinish(p, true);
+  clPopup* p = mOpenWith(typeID, resultNotification, caption, message, {&btnAText, &btnBText, &btnCText});
+  return p ? mFinish(p, true) : -1;
 }
 
 int32_t clPopupManager::RequestPopupNoButtons(int32_t typeID, const std::string& caption, const std::string& message,
                                               const std::string& resultNotification, bool autoDismiss,
                                               float autoDismissAfterElapsedTime) {
-  clPopup* p = mOpen(typeID, resultNotification);
+  clPopup* p = mOpenWith(typeID, resultNotification, caption, message, {});
   if (!p) return -1;
   p->autoDismiss = autoDismiss;
   p->autoDismissTime = autoDismissAfterElapsedTime;
   p->autoDismissElapsedTime = 0;
+  return mFinish(p, true);
+}
+
+clPopup* clPopupManager::mOpenWith(int32_t typeID, const std::string& resultNotification, const std::string& caption,
+                                   const std::string& message, std::initializer_list<const std::string*> buttonTexts) {
+  clPopup* p = mOpen(typeID, resultNotification);
+  if (!p) return nullptr;
   p->SetCaption(caption);
   p->SetMessage(message);
-  return mFinish(p, true);
+  int button = 0;
+  for (const std::string* text : buttonTexts) {
+    switch (button++) {
+      case 0: p->SetButtonAText(*text), p->SetButtonANotification(NTF_BTN_A); break;
+      case 1: p->SetButtonBText(*text), p->SetButtonBNotification(NTF_BTN_B); break;
+      default: p->SetButtonCText(*text), p->SetButtonCNotification(NTF_BTN_C); break;
+    }
+  }
+  return p;
 }
 
 clPopup* clPopupManager::GetPopupInstanceByID(int32_t id) const {

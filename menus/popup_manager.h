@@ -6,6 +6,7 @@
 // message is posted with "result" -> the button's code, then the box closes. The menu manager
 // owns it and initialises it.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,10 @@ class clPopupManager : public vr::Behaviour {
  private:
   // Steps 1 to 4 of every request: a new id, the copy, its depth and its settings.
   clPopup* mOpen(int32_t typeID, const std::string& resultNotification);
+  // mOpen, then the caption, the message and the texts of the first buttons (A, B, C in
+  // order), each button answering with its own notification.
+  clPopup* mOpenWith(int32_t typeID, const std::string& resultNotification, const std::string& caption,
+                     const std::string& message, std::initializer_list<const std::string*> buttonTexts);
   // The last step: shadow when asked, into the list; the id.
   int32_t mFinish(clPopup* aPopup, bool withShadow);
   void mAnswer(const clNotification& aNote, int32_t aResult, const char* aButtonName);

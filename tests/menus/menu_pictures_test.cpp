@@ -27,6 +27,7 @@
 #include "race/director/engine.h"
 #include "race/register_types.h"
 #include "shell/screen_fader.h"
+#include "game_over_fixture.h"
 #include "sub_main_fixture.h"
 
 namespace {
@@ -347,7 +348,7 @@ constexpr const char* cSTAND_IN_ENGINE = R"({
   "children": [ { "name": "Jumper", "components": [ { "type": "clJumper", "enabled": false } ] } ]
 })";
 
-class GameOverPictureTest : public MenuTest {
+class GameOverPictureTest : public GameOverWorldTest {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
@@ -355,40 +356,15 @@ class GameOverPictureTest : public MenuTest {
     MenuTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(pics.open(*engine));
-    registerRaceTypes();
-    registerProgressTypes();
-    clEngine::mResetStatics();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vr_go_pictures_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    folder = tmpl;
-    vr::Files::setSaveFolder(folder);
-    auto& store = vr::TemplateStore::global();
-    store.putText("Game/Engine", cSTAND_IN_ENGINE);
-    store.putText("Menus/SubMenus/MainMenu",
-                  R"({ "name": "MainMenu", "layer": "MenuCamera", "components": [ { "type": "clSubMenu" } ] })");
+    startGame("vr_go_pictures_");
+  }
+  // The race camera draws nothing: the page is seen over black.
+  void beforeMenus() override {
     vr::SceneNode* n = world().createNode("MainCamera");
     n->setTag("MainCamera");
     auto* c = n->addComponent<vr::Camera>();
     c->clearColor = {0, 0, 0, 1};
     c->cullingMask = 0;
-    loadStartSceneNodes({"MenuCamera", "MenuManager"});
-    menus = clMenuManager::GetInstance();
-    ASSERT_NE(menus, nullptr);
-    vr::SceneNode* p = vr::instantiate(vr::NodeTemplate("Managers/ProfileManager"), nullptr);
-    ASSERT_NE(p, nullptr);
-    profile = p->getComponent<clProfileManager>();
-    clGameRefs::pProfileManager = profile;
-    gm = world().createNode("GameManager")->addComponent<clGameManager>();
-    frames(1);
-    gm->mStart();
-    frames(3);
-  }
-  void TearDown() override {
-    MenuTest::TearDown();
-    clEngine::mResetStatics();
-    vr::Files::setSaveFolder("");
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
   }
   const vr::Camera& cam() const { return *menus->pMenuCameraObject; }
   vr::Vec3 at(const std::string& path, float dx = 0, float dy = 0) const {
@@ -397,10 +373,6 @@ class GameOverPictureTest : public MenuTest {
     return n ? n->position() + vr::Vec3{dx, dy, 0} : vr::Vec3{};
   }
 
-  std::string folder;
-  clMenuManager* menus = nullptr;
-  clProfileManager* profile = nullptr;
-  clGameManager* gm = nullptr;
   Pictures pics;
 };
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "menu_fixture.h"
+#include "game_over_fixture.h"
 #include "menus/sub_game_over.h"
 #include "menus/toolkit/menu_position_component.h"
 #include "platform/base/files.h"
@@ -25,64 +25,18 @@ namespace {
 
 using G = clSubGameOver;
 
-// The race engine as the page sees it: an engine that does not run, with a car that does not
-// drive. The reset sequence clones a new one from the same template.
-constexpr const char* cSTAND_IN_ENGINE = R"({
-  "name": "Engine",
-  "components": [ { "type": "clEngine", "enabled": false,
-                    "fields": { "jumper": { "node": "Jumper", "component": "clJumper" } } } ],
-  "children": [ { "name": "Jumper", "components": [ { "type": "clJumper", "enabled": false } ] } ]
-})";
-
 struct RaceResult {
   bool finished;
   bool perfect;
   int32_t position;
 };
 
-class GameOverPageTest : public MenuTest {
+class GameOverPageTest : public GameOverWorldTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
-    registerRaceTypes();
-    registerProgressTypes();
-    clEngine::mResetStatics();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vr_game_over_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    folder = tmpl;
-    vr::Files::setSaveFolder(folder);
-
-    auto& store = vr::TemplateStore::global();
-    store.putText("Game/Engine", cSTAND_IN_ENGINE);
-    // The main menu is another page's business: a bare page keeps these tests to this one.
-    store.putText("Menus/SubMenus/MainMenu",
-                  R"({ "name": "MainMenu", "layer": "MenuCamera", "components": [ { "type": "clSubMenu" } ] })");
-
-    loadStartSceneNodes({"MenuCamera", "MenuManager"});
-    menus = clMenuManager::GetInstance();
-    ASSERT_NE(menus, nullptr);
-    vr::SceneNode* p = vr::instantiate(vr::NodeTemplate("Managers/ProfileManager"), nullptr);
-    ASSERT_NE(p, nullptr);
-    profile = p->getComponent<clProfileManager>();
-    clGameRefs::pProfileManager = profile;
-    gm = world().createNode("GameManager")->addComponent<clGameManager>();
-    frames(1);  // the game manager registers itself
-    ASSERT_EQ(clGameRefs::pGameManager.get(), gm);
-    gm->mStart();  // engine and menus, as the boot does
-    frames(3);
-    ASSERT_EQ(menus->mActiveSubMenuIndex(), clMenuManager::SUB_IDX_MAIN_MENU);
-  }
-  void TearDown() override {
-    MenuTest::TearDown();
-    clEngine::mResetStatics();
-    vr::Files::setSaveFolder("");
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-
-  clJumper* car() const {
-    clEngine* e = clEngine::instance();
-    return e ? e->jumper.get() : nullptr;
+    if (HasFatalFailure()) return;
+    startGame("vr_game_over_");
   }
   // The race ends with `r` and the game-over page comes on screen (created, springing in).
   G* showPage(RaceResult r, int64_t money = 0) {
@@ -127,10 +81,6 @@ class GameOverPageTest : public MenuTest {
     ASSERT_TRUE(continueShown(page));
   }
 
-  std::string folder;
-  clMenuManager* menus = nullptr;
-  clProfileManager* profile = nullptr;
-  clGameManager* gm = nullptr;
 };
 
 TEST(GameOverPlaceText, EveryLanguageNamesThePlace) {
