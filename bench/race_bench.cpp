@@ -8,7 +8,8 @@
 //   - the work of building a race scene: the frames from the one that clones the race engine to
 //     the one in which the race director reports its scene ready;
 //   - with --window: the same race in a 768 x 1024 window, against the bare stage video drawn
-//     by the same window in the same process (each frame's whole step, present included).
+//     in a second window of the same process, one bare frame after each race frame (each
+//     race frame's whole step and each bare frame's drawing, present included).
 //
 //   bench_race [--races N] [--seed S] [--sites K]           headless, N races (default 3)
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_race --window [--frames F]
@@ -24,6 +25,8 @@
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +49,7 @@
 #include "platform/settings/settings.h"
 #include "platform/video/video_player.h"
 #include "platform/video/video_player_component.h"
+#include "platform/render/frame_scene.h"
 #include "platform/window/windowed.h"
 #include "race/car/jumper.h"
 #include "race/director/engine.h"
@@ -184,9 +188,13 @@ struct GameRun {
   std::string clip;                        // the stage video of the measured race frames
 };
 
+// Called after every live race frame with the stage video's clip and whether the frame was
+// one of the measured (steady) ones.
+using LiveFrameHook = std::function<void(const std::string& clip, bool steady)>;
+
 // Steps the game until `races` races have ended (or, with `maxLive` > 0, that many steady live
 // frames were measured).
-GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks) {
+GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks, const LiveFrameHook& afterLive = {}) {
   GameRun run;
   Stamps& at = engine.addSystem(std::make_unique<Stamps>());
   vr::NodeRef engineNode;
@@ -200,6 +208,8 @@ GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks) 
     const bool liveBefore = before && clEngine::gameIsLive && !counted;
     uint64_t a0 = vrbench::mainAllocations(), p0 = vrbench::excludedAllocations(), all0 = vrbench::allAllocations();
     vrbench::setCapture(captureStacks && liveBefore && live >= kWarmLiveFrames);
+    // With a second window open, switching to this one's context is not the frame's work.
+    if (const vr::RenderSystem* rs = engine.system<vr::RenderSystem>(); rs && rs->device()) rs->device()->activate();
     const double c0 = processCpuMs();
     auto t0 = Clock::now();
     engine.step();
@@ -243,6 +253,13 @@ GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks) 
       if (r.liveFrames == 0)
         if (const clMaestro* m = e->maestro.get()) r.bots = m->botList.size();
       ++r.liveFrames;
+      const bool steady = live >= kWarmLiveFrames;
+      if (afterLive) {
+        const clMaestro* m = e->maestro.get();
+        const clVideoStage* stage = m ? m->videoStage.get() : nullptr;
+        const vr::VideoPlayerComponent* vp = stage ? stage->videoPlayer.get() : nullptr;
+        if (vp && !vp->clip.empty()) afterLive(vp->clip, steady);
+      }
       if (live++ >= kWarmLiveFrames) {
         ++r.steadyFrames;
         ++totalSteady;
@@ -352,46 +369,69 @@ int headless(const Options& o) {
   return run.races.empty() ? 1 : 0;
 }
 
-// The bare stage video on a plain camera, played in real time like the race's (each frame
-// moves it on by the time the previous frame took).
-std::vector<double> backdropFrames(const std::string& clip, int frames, std::vector<double>& cpu) {
-  std::vector<double> out;
-  vr::Engine engine;
-  vr::WindowOptions wo;
-  wo.width = 768;
-  wo.height = 1024;
-  wo.capFrameRate = false;
-  if (!vr::installWindowedRendering(engine, wo)) return out;
-  auto player = std::make_shared<vr::VideoPlayer>();
-  player->prepare(clip);
-  player->waitForFrame(10);
-  player->play();
-  vr::SceneNode* cam = engine.world().createNode("MainCamera");
-  cam->setTag("MainCamera");
-  cam->addComponent<vr::Camera>()->fieldOfView = 60;
-  vr::VideoBackdrop::on(*cam).setPlayer(player);
-  double lastMs = 1000.0 / 60.0;
-  for (int i = 0; i < 60 + frames; ++i) {
+// The bare stage video on a plain camera in a second window of the same process, one frame
+// drawn after each race frame so both meet the same machine. The video plays in real time (each
+// frame moves it on by the time since the previous one). Its camera node sits in the race's
+// world with the camera switched off, so the race's own renderer never sees it.
+class BareBackdrop {
+ public:
+  // One frame, opening the window and the video the first time; `keep` records it.
+  void frame(vr::Engine& engine, const std::string& clip, bool keep) {
+    if (!opened_) open(engine, clip);
+    if (!side_.device || !player_) return;
+    side_.device->activate();  // the switch from the race's window, not the frame's work
     const double c0 = processCpuMs();
     auto t0 = Clock::now();
-    if (!player->isPlaying()) {
-      player->seekToFrame(0);
-      player->play();
+    if (!player_->isPlaying()) {
+      player_->seekToFrame(0);
+      player_->play();
     }
-    player->update(lastMs / 1000.0);
-    engine.step();
-    lastMs = ms(t0, Clock::now());
-    if (i >= 60) {
-      out.push_back(lastMs);
-      cpu.push_back(processCpuMs() - c0);
+    player_->update(last_ ? ms(*last_, t0) / 1000.0 : 1.0 / 60.0);
+    last_ = t0;
+    side_.device->drawFrame(scene_);
+    side_.window->swap();
+    if (keep) {
+      wallMs.push_back(ms(t0, Clock::now()));
+      cpuMs.push_back(processCpuMs() - c0);
     }
   }
-  player->close();
-  return out;
-}
+  void close() {
+    if (player_) player_->close();
+    side_ = {};
+  }
+  std::vector<double> wallMs, cpuMs;
+
+ private:
+  void open(vr::Engine& engine, const std::string& clip) {
+    opened_ = true;
+    vr::WindowOptions wo;
+    wo.title = "bare backdrop";
+    wo.width = 768;
+    wo.height = 1024;
+    wo.capFrameRate = false;
+    side_ = vr::openSideWindow(wo);
+    if (!side_.device) return;
+    player_ = std::make_shared<vr::VideoPlayer>();
+    player_->prepare(vr::Files::dataFolder() + "/" + clip);
+    player_->waitForFrame(10);
+    player_->play();
+    vr::SceneNode* node = engine.world().createNode("BareBackdropCamera");
+    auto* cam = node->addComponent<vr::Camera>();
+    cam->fieldOfView = 60;
+    cam->setEnabled(false);
+    vr::VideoBackdrop::on(*node).setPlayer(player_);
+    scene_.cameras = {cam};
+  }
+  bool opened_ = false;
+  vr::SideWindow side_;
+  std::shared_ptr<vr::VideoPlayer> player_;
+  vr::FrameScene scene_;
+  std::optional<Clock::time_point> last_;
+};
 
 int windowed(const Options& o) {
-  std::vector<double> race, raceCpu, bareCpu, parts[kParts];
+  std::vector<double> race, raceCpu, parts[kParts];
+  BareBackdrop bare;
   double draws = 0, culled = 0, textPerFrame = 0;
   char sceneLine[256] = "";
   std::string clip;
@@ -409,7 +449,10 @@ int windowed(const Options& o) {
       return 1;
     }
     setUpGame(engine, o);
-    GameRun run = runGame(engine, 1, o.windowFrames, false);
+    GameRun run = runGame(engine, 1, o.windowFrames, false, [&](const std::string& c, bool steady) {
+      bare.frame(engine, c, steady);
+    });
+    bare.close();
     for (const RaceFigures& r : run.races) {
       race.insert(race.end(), r.stepMs.begin(), r.stepMs.end());
       raceCpu.insert(raceCpu.end(), r.cpuMs.begin(), r.cpuMs.end());
@@ -432,12 +475,12 @@ int windowed(const Options& o) {
     std::fprintf(stderr, "bench_race: the race never went live with a stage video\n");
     return 1;
   }
-  std::vector<double> bare = backdropFrames(vr::Files::dataFolder() + "/" + clip, int(race.size()), bareCpu);
-  if (bare.empty()) {
+  if (bare.wallMs.empty()) {
     std::fprintf(stderr, "bench_race: the bare backdrop could not be drawn\n");
     return 1;
   }
-  double r50 = percentile(race, 50), b50 = percentile(bare, 50);
+  const std::vector<double>& bareMs = bare.wallMs;
+  double r50 = percentile(race, 50), b50 = percentile(bareMs, 50);
   std::printf("race, 768 x 1024 window: %zu live race frames after %d, seed %u, %d cores usable\n", race.size(),
               kWarmLiveFrames, o.seed, usableCores());
   std::printf("stage video %s, %.2f video frames per race frame; %.0f draw calls (%.0f meshes out of view left "
@@ -448,10 +491,10 @@ int windowed(const Options& o) {
   for (int k = 0; k < kParts; ++k)
     std::printf("  %-23s median %.3f ms, p99 %.3f ms\n", kPartNames[k], percentile(parts[k], 50),
                 percentile(parts[k], 99));
-  printBudgetLine("bare backdrop:", bare);
+  printBudgetLine("bare backdrop:", bareMs);
   std::printf("race frame / bare backdrop: median %.2f, p99 %.2f\n", r50 / b50,
-              percentile(race, 99) / percentile(bare, 99));
-  const double rc = percentile(raceCpu, 50), bc = percentile(bareCpu, 50);
+              percentile(race, 99) / percentile(bareMs, 99));
+  const double rc = percentile(raceCpu, 50), bc = percentile(bare.cpuMs, 50);
   std::printf("processor time per frame, every thread: race median %.3f ms, bare backdrop %.3f ms, ratio %.2f\n", rc,
               bc, bc > 0 ? rc / bc : 0.0);
   return 0;

@@ -59,4 +59,10 @@ const MeshPlacement& MeshRenderer::placement() const {
   return placement_;
 }
 
+const MeshPlacement& MeshRenderer::placement(uint64_t pass) const {
+  if (pass != 0 && pass == checkedInPass_) return placement_;
+  checkedInPass_ = pass;
+  return placement();
+}
+
 }  // namespace vr

@@ -53,6 +53,9 @@ class MeshRenderer : public Renderer {
   // The mesh's placement for the node's pose now. Kept between calls and worked out again
   // only when the node's world position, rotation or scale, or the mesh, has changed.
   const MeshPlacement& placement() const;
+  // The same, checked once per `pass` (non-zero): a renderer numbers its passes, in which
+  // nothing moves, and asks as often as it likes.
+  const MeshPlacement& placement(uint64_t pass) const;
   // The box of a built-in mesh in its own space (empty for None).
   static Bounds localBounds(PrimitiveMesh mesh);
 
@@ -66,6 +69,7 @@ class MeshRenderer : public Renderer {
   };
   mutable PlacementKey placedFor_;
   mutable bool placed_ = false;
+  mutable uint64_t checkedInPass_ = 0;
   mutable MeshPlacement placement_;
 };
 

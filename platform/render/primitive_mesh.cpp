@@ -28,9 +28,12 @@ MeshData box() {
   return m;
 }
 
-MeshData sphere() {
+// Segments round a sphere's or cylinder's axis at each detail (a sphere has half as many rings).
+int segmentsFor(MeshDetail d) { return d == MeshDetail::Full ? 24 : d == MeshDetail::Coarse ? 12 : 6; }
+
+MeshData sphere(MeshDetail detail) {
   MeshData m;
-  const int rings = 16, segments = 24;
+  const int segments = segmentsFor(detail), rings = segments * 2 / 3;
   for (int r = 0; r <= rings; ++r) {
     float v = float(r) / rings, phi = v * kPi;  // 0 at the bottom pole
     for (int s = 0; s <= segments; ++s) {
@@ -47,9 +50,9 @@ MeshData sphere() {
   return m;
 }
 
-MeshData cylinder() {
+MeshData cylinder(MeshDetail detail) {
   MeshData m;
-  const int segments = 24;
+  const int segments = segmentsFor(detail);
   for (int s = 0; s <= segments; ++s) {
     float u = float(s) / segments, th = u * 2 * kPi;
     float x = std::cos(th), z = std::sin(th);
@@ -91,11 +94,11 @@ MeshData faceOutwards(MeshData m) {
 }
 }  // namespace
 
-MeshData buildPrimitive(PrimitiveMesh kind) {
+MeshData buildPrimitive(PrimitiveMesh kind, MeshDetail detail) {
   switch (kind) {
     case PrimitiveMesh::Box: return faceOutwards(box());
-    case PrimitiveMesh::Sphere: return faceOutwards(sphere());
-    case PrimitiveMesh::Cylinder: return faceOutwards(cylinder());
+    case PrimitiveMesh::Sphere: return faceOutwards(sphere(detail));
+    case PrimitiveMesh::Cylinder: return faceOutwards(cylinder(detail));
     case PrimitiveMesh::Plane: {
       MeshData m;
       quad(m, {0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0});

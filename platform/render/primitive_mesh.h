@@ -20,6 +20,11 @@ struct MeshData {
   std::vector<uint16_t> indices;  // triangles
 };
 
-MeshData buildPrimitive(PrimitiveMesh kind);
+// How finely round meshes (spheres, cylinders) are cut; the others have one form. Coarser
+// forms are for meshes a few pixels across, where the finer facets cannot show.
+enum class MeshDetail { Full, Coarse, Coarsest };
+constexpr int kMeshDetails = 3;
+
+MeshData buildPrimitive(PrimitiveMesh kind, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace vr

@@ -1,5 +1,7 @@
 #include "platform/render/quad_geometry.h"
 
+#include <cmath>
+
 namespace vr {
 namespace {
 QuadVertex vert(Vec3 p, float u, float v, Rgba c) { return {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a}; }
@@ -9,6 +11,32 @@ void appendQuad(std::vector<QuadVertex>& out, Vec3 bl, Vec3 br, Vec3 tr, Vec3 tl
                 float u1, float v1) {
   QuadVertex a = vert(bl, u0, v1, c), b = vert(br, u1, v1, c), d = vert(tr, u1, v0, c), e = vert(tl, u0, v0, c);
   out.insert(out.end(), {a, b, d, a, d, e});
+}
+
+bool quadsPixelExact(const QuadVertex* quads, size_t count, int texW, int texH, const Mat4& viewProj, int vx, int vy,
+                     int vw, int vh) {
+  if (texW <= 0 || texH <= 0 || count == 0 || count % 6 != 0) return false;
+  constexpr float kSlack = 1e-3f;
+  auto whole = [](float v) { return std::fabs(v - std::round(v)) < kSlack; };
+  auto same = [](float a, float b) { return std::fabs(a - b) < kSlack; };
+  const float tw = float(texW), th = float(texH);
+  for (size_t q = 0; q < count; q += 6) {
+    // appendQuad's order: bottom left, bottom right, top right, (again), top left.
+    const QuadVertex* corner[4] = {&quads[q], &quads[q + 1], &quads[q + 2], &quads[q + 5]};
+    float px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+      const Vec4 c = viewProj * Vec4{corner[i]->x, corner[i]->y, corner[i]->z, 1};
+      if (!same(c.w, 1)) return false;  // perspective: never exact
+      px[i] = float(vx) + (c.x * 0.5f + 0.5f) * float(vw);
+      py[i] = float(vy) + (c.y * 0.5f + 0.5f) * float(vh);
+      if (!whole(px[i]) || !whole(py[i])) return false;
+    }
+    if (!same(py[0], py[1]) || !same(py[2], py[3]) || !same(px[0], px[3]) || !same(px[1], px[2])) return false;
+    if (!same(std::fabs(px[1] - px[0]), std::fabs(corner[1]->u - corner[0]->u) * tw)) return false;
+    if (!same(std::fabs(py[3] - py[0]), std::fabs(corner[3]->v - corner[0]->v) * th)) return false;
+    if (!whole(corner[0]->u * tw) || !whole(corner[0]->v * th)) return false;
+  }
+  return true;
 }
 
 void appendRibbon(std::vector<QuadVertex>& out, const std::vector<RibbonPoint>& pts, Vec3 eye, Vec3 viewForward,

@@ -4,7 +4,10 @@
 // top row of the texture's picture.
 #include <vector>
 
+#include <cstddef>
+
 #include "platform/math/color.h"
+#include "platform/math/mat4.h"
 #include "platform/math/vec.h"
 
 namespace vr {
@@ -19,6 +22,12 @@ struct QuadVertex {
 // texture's picture upright on it between u0..u1 (left to right) and v0..v1 (top to bottom).
 void appendQuad(std::vector<QuadVertex>& out, Vec3 bl, Vec3 br, Vec3 tr, Vec3 tl, Rgba c,
                 float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+
+// Whether `count` vertices made by appendQuad show a texW x texH picture one texel per pixel:
+// upright, texel centres on pixel centres, through `viewProj` into the viewport (x, y, w, h
+// in pixels). There the nearest texel is exactly what smooth sampling gives.
+bool quadsPixelExact(const QuadVertex* quads, size_t count, int texW, int texH, const Mat4& viewProj, int vx, int vy,
+                     int vw, int vh);
 
 struct RibbonPoint {
   Vec3 position;

@@ -39,6 +39,9 @@ class RenderDevice {
   // Runs the debug interface's callbacks and draws them over the window.
   virtual void drawDebugUi() = 0;
   virtual RenderStats stats() const = 0;
+  // Makes its context the current one (another window may have drawn since); drawing does
+  // it too, so only a tool that times frames of two windows calls it, before the clock starts.
+  virtual void activate() = 0;
 };
 
 class RenderSystem : public EngineSystem {

@@ -122,6 +122,8 @@ void SdlWindow::setFullscreen(bool on) {
 bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 bool SdlWindow::makeCurrent() {
+  // Switching costs the X server a round trip; most frames it is current already.
+  if (SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() == window_) return true;
   if (SDL_GL_MakeCurrent(window_, context_) == 0) return true;
   logLine(std::string("ERROR: the window's OpenGL context could not be made current: ") + SDL_GetError());
   return false;

@@ -28,4 +28,19 @@ bool installWindowedRendering(Engine& engine, const WindowOptions& options) {
   return true;
 }
 
+SideWindow openSideWindow(const WindowOptions& options) {
+  std::string error;
+  std::shared_ptr<SdlWindow> window = SdlWindow::open(options, error);
+  if (!window) {
+    logLine("ERROR: no side window (" + error + ")");
+    return {};
+  }
+  auto device = std::make_unique<gl::Device>(window);
+  if (!device->ok()) {
+    logLine("ERROR: side window's renderer not started (" + device->error() + ")");
+    return {};
+  }
+  return {window, std::move(device)};
+}
+
 }  // namespace vr

@@ -40,32 +40,37 @@ void Device::drawCameraContents(const Camera& cam, const FrameScene& scene, cons
   glViewport(vp.x, vp.y, vp.w, vp.h);
   glScissor(vp.x, vp.y, vp.w, vp.h);
   glEnable(GL_SCISSOR_TEST);
+  const Mat4 viewProj = cam.viewProjectionMatrix();
+  const Frustum view = Frustum::fromViewProjection(viewProj);
+  // Opaque meshes in any order give the same picture through the depth test, so the ones
+  // that share a mesh, shader and texture go in one draw (in scene order within it).
+  opaque_.clear();
+  const DetailScale scale = DetailScale::of(cam, vp.h);
+  for (const MeshRenderer* m : scene.meshes)
+    if (cam.seesLayer(m->node().layer()) && !m->drawMaterial().transparent() && inView(*m, view))
+      opaque_.push_back({batchKey(*m, &view, &scale), uint32_t(opaque_.size()), m});
+  // Scene order breaks ties (std::sort, unlike stable_sort, takes no buffer per frame).
+  std::sort(opaque_.begin(), opaque_.end(), [](const OpaqueMesh& a, const OpaqueMesh& b) {
+    return a.key != b.key ? a.key < b.key : a.order < b.order;
+  });
+  // A camera over another's picture that draws nothing opaque has nothing to test against:
+  // its things would all pass a cleared depth buffer, so it neither clears nor tests (a
+  // software rasteriser pays for both on every pixel).
+  const bool depthTested = !cam.clearDepthOnly || !opaque_.empty();
   glDepthMask(GL_TRUE);
-  if (cam.clearDepthOnly) {
-    glClear(GL_DEPTH_BUFFER_BIT);
-  } else {
+  if (!cam.clearDepthOnly) {
     glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (depthTested) {
+    glClear(GL_DEPTH_BUFFER_BIT);
   }
   drawBackdrop(cam, vp);
 
-  const Mat4 viewProj = cam.viewProjectionMatrix();
-  const Frustum view = Frustum::fromViewProjection(viewProj);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   setBlend(BlendMode::Opaque);
   glDepthMask(GL_TRUE);
-  // Opaque meshes in any order give the same picture through the depth test, so the ones
-  // that share a mesh, shader and texture go in one draw (in scene order within it).
-  opaque_.clear();
-  for (const MeshRenderer* m : scene.meshes)
-    if (cam.seesLayer(m->node().layer()) && !m->drawMaterial().transparent() && inView(*m, view))
-      opaque_.push_back({batchKey(*m, &view), uint32_t(opaque_.size()), m});
-  // Scene order breaks ties (std::sort, unlike stable_sort, takes no buffer per frame).
-  std::sort(opaque_.begin(), opaque_.end(), [](const OpaqueMesh& a, const OpaqueMesh& b) {
-    return a.key != b.key ? a.key < b.key : a.order < b.order;
-  });
   for (size_t i = 0; i < opaque_.size();) {
     size_t j = i;
     batch_.clear();
@@ -74,7 +79,8 @@ void Device::drawCameraContents(const Camera& cam, const FrameScene& scene, cons
     i = j;
   }
   glDepthMask(GL_FALSE);
-  drawTransparent(cam, scene, viewProj, view);
+  if (!depthTested) glDisable(GL_DEPTH_TEST);
+  drawTransparent(cam, scene, viewProj, view, vp);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
@@ -122,21 +128,23 @@ void Device::drawBackdrop(const Camera& cam, const Viewport&) {
 
 bool Device::inView(const MeshRenderer& r, const Frustum& view) {
   if (r.mesh == PrimitiveMesh::None) return false;
-  if (view.intersects(r.placement().bounds)) return true;
+  if (view.intersects(r.placement(pass_).bounds)) return true;
   ++stats_.meshesCulled;
   return false;
 }
 
-Device::MeshBatchKey Device::batchKey(const MeshRenderer& r, const Frustum* view) {
+Device::MeshBatchKey Device::batchKey(const MeshRenderer& r, const Frustum* view, const DetailScale* scale) const {
   const Material& mat = r.drawMaterial();
   MeshBatchKey k;
   k.kind = int(r.mesh);
   k.mode = mat.shader == Material::Shader::Lit ? 0 : mat.shader == Material::Shader::Unlit ? 1 : 2;
   const Texture* t = r.drawTexture();
   k.texture = t && t->width() > 0 && t->height() > 0 ? t : nullptr;
-  const bool closed = r.mesh == PrimitiveMesh::Box || r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Cylinder;
+  const bool round = r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Cylinder;
+  const bool closed = round || r.mesh == PrimitiveMesh::Box;
+  if (scale && round) k.detail = scale->detailFor(r.placement(pass_).bounds);
   if (view && closed) {
-    const MeshPlacement& at = r.placement();
+    const MeshPlacement& at = r.placement(pass_);
     // Convex and seen wholly from outside: every hidden face lies behind a visible one.
     if (view->beyondNearPlane(at.bounds)) {
       const Mat4& m = at.model;
@@ -158,7 +166,7 @@ void Device::drawMeshes(const MeshBatchKey& key, const MeshRenderer* const* mesh
   for (size_t i = 0; i < count; ++i) {
     const MeshRenderer& r = *meshes[i];
     const Material& mat = r.drawMaterial();
-    const MeshPlacement& at = r.placement();
+    const MeshPlacement& at = r.placement(pass_);
     MeshInstance& in = instances_[i];
     const Mat4 mvp = viewProj * at.model;
     std::copy(std::begin(mvp.m), std::end(mvp.m), in.mvp);
@@ -176,12 +184,19 @@ void Device::drawMeshes(const MeshBatchKey& key, const MeshRenderer* const* mesh
 }
 
 void Device::drawInstances(const MeshBatchKey& key, size_t count) {
-  meshProgram_.use();
-  glUniform1i(meshUniforms_.textured, key.texture ? 1 : 0);
-  glUniform1i(meshUniforms_.mode, key.mode);
-  glUniform3f(meshUniforms_.lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
-  if (key.texture) bind(key.texture);
-  const MeshBuffers& m = meshes_[key.kind];
+  const bool plain = !key.texture && key.mode != 2;
+  if (plain) {
+    plainMeshProgram_.use();
+    glUniform1i(plainMeshUniforms_.mode, key.mode);
+    glUniform3f(plainMeshUniforms_.lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
+  } else {
+    meshProgram_.use();
+    glUniform1i(meshUniforms_.textured, key.texture ? 1 : 0);
+    glUniform1i(meshUniforms_.mode, key.mode);
+    glUniform3f(meshUniforms_.lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
+    if (key.texture) bind(key.texture);
+  }
+  const MeshBuffers& m = meshes_[key.kind][int(key.detail)];
   glBindVertexArray(m.vao);
   const GLintptr base = instanceStream_.write(instances_.data(), GLsizeiptr(count * sizeof(MeshInstance)));
   auto attrib = [&](GLuint loc, GLint size, size_t offset) {

@@ -79,14 +79,17 @@ Device::Device(std::shared_ptr<RenderSurface> surface) : surface_(std::move(surf
 }
 
 Device::~Device() {
+  if (surface_) surface_->makeCurrent();  // its names are deleted in its own context
   shutdownDebugUi();
-  if (Texture::releaseGpu == &Device::releaseHook) Texture::releaseGpu = nullptr;
-  for (auto& m : meshes_) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.ibo) glDeleteBuffers(1, &m.ibo);
-  }
+  discharge();
+  for (auto& forms : meshes_)
+    for (auto& m : forms) {
+      if (m.vao) glDeleteVertexArrays(1, &m.vao);
+      if (m.vbo) glDeleteBuffers(1, &m.vbo);
+      if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    }
   if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+  if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
   quadStream_.release();
   instanceStream_.release();
   screenTarget_.release();
@@ -105,46 +108,57 @@ bool Device::init() {
     error_ = "OpenGL 3.3 needed, the driver offers " + std::to_string(major / 10) + "." + std::to_string(major % 10);
     return false;
   }
-  if (!meshProgram_.build(kMeshVertex, kMeshFragment, error_) ||
+  if (!meshProgram_.build(kMeshVertex, kMeshFragment, error_, kMeshAttributes) ||
+      !plainMeshProgram_.build(kPlainMeshVertex, kPlainMeshFragment, error_, kMeshAttributes) ||
       !quadProgram_.build(kQuadVertex, kQuadFragment, error_) ||
       !blurProgram_.build(kQuadVertex, kBlurFragment, error_))
     return false;
   meshUniforms_.textured = meshProgram_.uniform("uTextured");
   meshUniforms_.mode = meshProgram_.uniform("uMode");
   meshUniforms_.lightDir = meshProgram_.uniform("uLightDir");
+  plainMeshUniforms_.mode = plainMeshProgram_.uniform("uMode");
+  plainMeshUniforms_.lightDir = plainMeshProgram_.uniform("uLightDir");
   quadMvp_ = quadProgram_.uniform("uMvp");
   blurUniforms_.mvp = blurProgram_.uniform("uMvp");
   blurUniforms_.texel = blurProgram_.uniform("uTexel");
   blurUniforms_.size = blurProgram_.uniform("uSize");
   blurUniforms_.spread = blurProgram_.uniform("uSpread");
 
-  for (int k = 1; k <= 5; ++k) {
-    MeshData data = buildPrimitive(PrimitiveMesh(k));
-    MeshBuffers& m = meshes_[k];
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
-    glGenBuffers(1, &m.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)), data.indices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(6 * sizeof(float)));
-    // The per-instance attributes: pointed at each batch's data when it is drawn.
-    for (GLuint loc = 3; loc <= 13; ++loc) {
-      glEnableVertexAttribArray(loc);
-      glVertexAttribDivisor(loc, 1);
+  for (int k = 1; k <= 5; ++k)
+    for (int d = 0; d < kMeshDetails; ++d) {
+      const bool round = PrimitiveMesh(k) == PrimitiveMesh::Sphere || PrimitiveMesh(k) == PrimitiveMesh::Cylinder;
+      if (d > 0 && !round) continue;
+      MeshData data = buildPrimitive(PrimitiveMesh(k), MeshDetail(d));
+      MeshBuffers& m = meshes_[k][d];
+      glGenVertexArrays(1, &m.vao);
+      glBindVertexArray(m.vao);
+      glGenBuffers(1, &m.vbo);
+      glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                   GL_STATIC_DRAW);
+      glGenBuffers(1, &m.ibo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint16_t)), data.indices.data(),
+                   GL_STATIC_DRAW);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(6 * sizeof(float)));
+      // The per-instance attributes: pointed at each batch's data when it is drawn.
+      for (GLuint loc = 3; loc <= 13; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+      }
+      m.count = GLsizei(data.indices.size());
     }
-    m.count = GLsizei(data.indices.size());
-  }
   instanceStream_.create(kInstanceBufferBytes);
+  glGenSamplers(1, &nearestSampler_);
+  glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenVertexArrays(1, &quadVao_);
   glBindVertexArray(quadVao_);
   quadStream_.create(kQuadBufferBytes);
@@ -162,12 +176,18 @@ bool Device::init() {
   instances_.reserve(1024);
   ribbon_.reserve(256);
   overlayKey_.reserve(256);
-  Texture::releaseGpu = &Device::releaseHook;
+  enlist();
   return true;
 }
 
+void Device::activate() {
+  if (surface_) surface_->makeCurrent();
+}
+
 void Device::drawFrame(const FrameScene& scene) {
+  activate();
   ++frame_;
+  ++pass_;
   stats_.drawCalls = 0;
   stats_.meshesDrawn = 0;
   stats_.meshesCulled = 0;
@@ -191,6 +211,8 @@ void Device::drawFrame(const FrameScene& scene) {
 }
 
 Image Device::renderImage(const FrameScene& scene, int scale) {
+  activate();
+  ++pass_;
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
   while (scale > 1 && 1024 * scale > maxSize) --scale;

@@ -16,6 +16,8 @@
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/mesh_detail.h"
+#include "platform/render/primitive_mesh.h"
 #include "platform/render/quad_geometry.h"
 #include "platform/render/render_system.h"
 #include "platform/render/texture.h"
@@ -72,6 +74,7 @@ class Device final : public RenderDevice {
   Image renderImage(const FrameScene& scene, int scale) override;
   void drawDebugUi() override;
   RenderStats stats() const override { return stats_; }
+  void activate() override;
 
  private:
   struct MeshBuffers {
@@ -108,11 +111,12 @@ class Device final : public RenderDevice {
   };
   // Which faces of a mesh the rasteriser leaves out.
   enum class Faces { All, Front, FrontMirrored };
-  // Meshes that can share one draw: the same mesh, shader, texture and faces.
+  // Meshes that can share one draw: the same mesh, detail, shader, texture and faces.
   struct MeshBatchKey {
     int kind = 0, mode = 0;
     const Texture* texture = nullptr;  // null: none (white)
     Faces faces = Faces::All;
+    MeshDetail detail = MeshDetail::Full;
     auto operator<=>(const MeshBatchKey&) const = default;
   };
   struct OpaqueMesh {
@@ -142,6 +146,9 @@ class Device final : public RenderDevice {
   void store(Texture::Gpu& gpu, int w, int h, int format, const void* data, bool point, bool repeat);
   void releaseLater(const Texture::Gpu& gpu);
   static void releaseHook(const Texture::Gpu& gpu);
+  // Joins and leaves the devices that freed textures are handed to.
+  void enlist();
+  void discharge();
 
   // ---- a camera (gl_camera_pass.cpp) ----
   void drawCamera(const Camera& cam, const FrameScene& scene, const Viewport& vp);
@@ -149,20 +156,26 @@ class Device final : public RenderDevice {
   void drawBackdrop(const Camera& cam, const Viewport& vp);
   // Whether the mesh can show in the view; counts the ones left out.
   bool inView(const MeshRenderer& r, const Frustum& view);
-  // `view` is given for opaque meshes: a closed mesh wholly beyond its near plane draws its
-  // front faces only (the others are hidden behind them).
-  static MeshBatchKey batchKey(const MeshRenderer& r, const Frustum* view);
+  // `view` and `scale` are given for opaque meshes: a closed mesh wholly beyond its near plane
+  // draws its front faces only (the others are hidden behind them), a small round one a
+  // coarser form.
+  MeshBatchKey batchKey(const MeshRenderer& r, const Frustum* view, const DetailScale* scale) const;
   // Draws `count` meshes of one key in one instanced draw, in the order given.
   void drawMeshes(const MeshBatchKey& key, const MeshRenderer* const* meshes, size_t count, const Mat4& viewProj);
   // The draw itself: the first `count` entries of instances_ with the key's mesh and state.
   void drawInstances(const MeshBatchKey& key, size_t count);
-  void drawTransparent(const Camera& cam, const FrameScene& scene, const Mat4& viewProj, const Frustum& view);
+  void drawTransparent(const Camera& cam, const FrameScene& scene, const Mat4& viewProj, const Frustum& view,
+                       const Viewport& vp);
   void drawBlurred(const Camera& cam, const Viewport& vp, float size, float eyes);
 
   // ---- quads (gl_quads.cpp) ----
   void setBlend(BlendMode m);
-  // Draws quadVerts_ with `tex` (null: white) and clears them.
-  void flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLuint rawTexture = 0);
+  // Draws quadVerts_ with `tex` (null: white) and clears them; `pixelExact` samples the
+  // nearest texel (see pixelExact()).
+  void flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLuint rawTexture = 0, bool pixelExact = false);
+  // Whether the quads from vertex `first` on show `tex` one texel per pixel, upright, with
+  // texel centres on pixel centres: there nearest sampling gives the smooth picture.
+  bool pixelExact(size_t first, const Texture* tex, const Mat4& viewProj, const Viewport& vp) const;
   // Streams quadVerts_ into the quad buffer and draws them with the bound program, then empties it.
   void drawQuadVerts();
   const Texture* labelTexture(const TextLabel& label, float& w, float& h);
@@ -180,13 +193,15 @@ class Device final : public RenderDevice {
   uint32_t context_ = 0;  // this device's id in Texture::Gpu::context
   RenderStats stats_;
   uint64_t frame_ = 0;
+  uint64_t pass_ = 0;  // numbers each picture drawn (frames and captures); nothing moves in one
 
-  Program meshProgram_, quadProgram_, blurProgram_;
-  MeshUniforms meshUniforms_;
+  Program meshProgram_, plainMeshProgram_, quadProgram_, blurProgram_;
+  MeshUniforms meshUniforms_, plainMeshUniforms_;
   BlurUniforms blurUniforms_;
   GLint quadMvp_ = -1;
-  MeshBuffers meshes_[6];
+  MeshBuffers meshes_[6][kMeshDetails];  // by kind and detail (round kinds only have coarser forms)
   GLuint quadVao_ = 0;
+  GLuint nearestSampler_ = 0;  // overrides a texture's smooth filter for pixel-exact quads
   StreamBuffer quadStream_, instanceStream_;
   std::vector<QuadVertex> quadVerts_;
   // Scratch lists of a camera's transparent pass and the overlay's text key, kept between

@@ -6,7 +6,7 @@ namespace vr::gl {
 
 const char* const kShaderHeader = "#version 330 core\n";
 
-const char* const kMeshVertex = R"(
+const char* const kMeshAttributes = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -17,6 +17,9 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iTop;
 layout(location = 12) in vec4 iBottom;
 layout(location = 13) in float iRatio;
+)";
+
+const char* const kMeshVertex = R"(
 out vec3 vNormal;
 out vec2 vUv;
 flat out vec4 vColor;
@@ -61,6 +64,26 @@ void main() {
   }
   fragColor = c;
 }
+)";
+
+// Untextured lit and unlit meshes shade per vertex: the faces of boxes are flat, and a
+// software rasteriser's cost is per pixel, where this leaves one interpolated colour.
+const char* const kPlainMeshVertex = R"(
+uniform int uMode;
+uniform vec3 uLightDir;
+out vec4 vColor;
+void main() {
+  gl_Position = iMvp * vec4(aPos, 1.0);
+  vec4 c = iColor;
+  if (uMode == 0) c.rgb *= 0.45 + 0.55 * max(dot(normalize(iNormalMat * aNormal), uLightDir), 0.0);
+  vColor = c;
+}
+)";
+
+const char* const kPlainMeshFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 const char* const kQuadVertex = R"(
@@ -113,10 +136,10 @@ void main() {
 )";
 
 namespace {
-GLuint compile(GLenum type, const char* body, std::string& error) {
+GLuint compile(GLenum type, const char* prelude, const char* body, std::string& error) {
   GLuint s = glCreateShader(type);
-  const char* parts[2] = {kShaderHeader, body};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[3] = {kShaderHeader, prelude, body};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -137,10 +160,10 @@ Program::~Program() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool Program::build(const char* vs, const char* fs, std::string& error) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+bool Program::build(const char* vs, const char* fs, std::string& error, const char* vertexPrelude) {
+  GLuint v = compile(GL_VERTEX_SHADER, vertexPrelude, vs, error);
   if (!v) return false;
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+  GLuint f = compile(GL_FRAGMENT_SHADER, "", fs, error);
   if (!f) {
     glDeleteShader(v);
     return false;

@@ -16,8 +16,10 @@ class Program {
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
-  // Compiles and links; false with `error` set (the program stays unusable).
-  bool build(const char* vertexSource, const char* fragmentSource, std::string& error);
+  // Compiles and links (`vertexPrelude` goes before the vertex source); false with `error` set
+  // (the program stays unusable).
+  bool build(const char* vertexSource, const char* fragmentSource, std::string& error,
+             const char* vertexPrelude = "");
   GLuint id() const { return id_; }
   GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
   void use() const { glUseProgram(id_); }
@@ -29,8 +31,13 @@ class Program {
 // Lit, unlit and gradient meshes, drawn instanced: position, normal, uv per vertex; mvp, normal
 // matrix, colour, gradient top, bottom and ratio per instance (locations 3 to 13); uTex,
 // uTextured, uMode (0 lit, 1 unlit, 2 gradient), uLightDir.
+// kMeshAttributes is the vertex prelude of both mesh programs.
+extern const char* const kMeshAttributes;
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+// Untextured lit (uMode 0) and unlit meshes, shaded per vertex: uMode, uLightDir.
+extern const char* const kPlainMeshVertex;
+extern const char* const kPlainMeshFragment;
 // Camera-facing quads and strips: position, uv, colour; uMvp, uTex.
 extern const char* const kQuadVertex;
 extern const char* const kQuadFragment;

@@ -87,7 +87,7 @@ void Device::drawQuadVerts() {
   ++stats_.drawCalls;
 }
 
-void Device::flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLuint rawTexture) {
+void Device::flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLuint rawTexture, bool pixelExact) {
   if (quadVerts_.empty()) return;
   if (rawTexture) {
     glActiveTexture(GL_TEXTURE0);
@@ -98,7 +98,16 @@ void Device::flushQuads(const Mat4& mvp, const Texture* tex, BlendMode mode, GLu
   quadProgram_.use();
   glUniformMatrix4fv(quadMvp_, 1, GL_FALSE, mvp.m);
   setBlend(mode);
+  // Texel centres on pixel centres: the nearest texel is the smooth sample, found cheaper.
+  if (pixelExact) glBindSampler(0, nearestSampler_);
   drawQuadVerts();
+  if (pixelExact) glBindSampler(0, 0);
+}
+
+bool Device::pixelExact(size_t first, const Texture* tex, const Mat4& viewProj, const Viewport& vp) const {
+  if (!tex || first >= quadVerts_.size()) return false;
+  return quadsPixelExact(quadVerts_.data() + first, quadVerts_.size() - first, tex->width(), tex->height(), viewProj,
+                         vp.x, vp.y, vp.w, vp.h);
 }
 
 const Texture* Device::labelTexture(const TextLabel& label, float& w, float& h) {
@@ -150,7 +159,8 @@ const Texture* Device::overlayText(const std::string& text, int fontSize, Rgba c
   return e.texture->width() ? e.texture.get() : nullptr;
 }
 
-void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const Mat4& viewProj, const Frustum& view) {
+void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const Mat4& viewProj, const Frustum& view,
+                             const Viewport& vp) {
   const SceneNode& cn = cam.node();
   Vec3 eye = cn.position(), fwd = cn.forward(), camRight = cn.right(), camUp = cn.up();
   auto depthOf = [&](const SceneNode& n) { return Vec3::dot(n.position() - eye, fwd); };
@@ -179,17 +189,20 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
   });
 
   double now = Time::time();
+  // Whether every sprite gathered for the next draw is pixel exact.
+  bool runExact = true;
   for (const DrawItem& it : items) {
     switch (it.kind) {
       case DrawKind::Mesh: {
         auto* m = static_cast<const MeshRenderer*>(it.ptr);
         setBlend(m->drawMaterial().blend == Material::Blend::Additive ? BlendMode::Additive : BlendMode::Alpha);
-        drawMeshes(batchKey(*m, nullptr), &m, 1, viewProj);
+        drawMeshes(batchKey(*m, nullptr, nullptr), &m, 1, viewProj);
         break;
       }
       case DrawKind::Sprite: {
         auto* s = static_cast<const SpriteRenderer*>(it.ptr);
         const SceneNode& n = s->node();
+        const size_t first = quadVerts_.size();
         Vec2 sz = s->drawSize();
         float x0 = -s->pivot.x * sz.x, x1 = x0 + sz.x, y0 = -s->pivot.y * sz.y, y1 = y0 + sz.y;
         float xs[4], us[4], ys[4], vs[4];
@@ -214,10 +227,13 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
         }
         // Sprites next to each other in the order that share a picture and blend go in one
         // draw: the picture is the same, and a software rasteriser pays for every draw.
+        runExact = runExact && pixelExact(first, s->drawTexture(), viewProj, vp);
         const DrawItem* next = &it + 1 != items.data() + items.size() ? &it + 1 : nullptr;
         const auto* ns = next && next->kind == DrawKind::Sprite ? static_cast<const SpriteRenderer*>(next->ptr) : nullptr;
-        if (!ns || ns->drawTexture() != s->drawTexture() || ns->additive != s->additive)
-          flushQuads(viewProj, s->drawTexture(), s->additive ? BlendMode::Additive : BlendMode::Alpha);
+        if (!ns || ns->drawTexture() != s->drawTexture() || ns->additive != s->additive) {
+          flushQuads(viewProj, s->drawTexture(), s->additive ? BlendMode::Additive : BlendMode::Alpha, 0, runExact);
+          runExact = true;
+        }
         break;
       }
       case DrawKind::Label: {
@@ -229,9 +245,10 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
                    : l->alignment() == TextStyle::Align::Right ? -w
                                                                : -w / 2;
         const SceneNode& n = l->node();
+        const size_t first = quadVerts_.size();
         appendQuad(quadVerts_, n.transformPoint({x0, -h / 2, 0}), n.transformPoint({x0 + w, -h / 2, 0}),
                    n.transformPoint({x0 + w, h / 2, 0}), n.transformPoint({x0, h / 2, 0}), Rgba::white());
-        flushQuads(viewProj, tex, BlendMode::Alpha);
+        flushQuads(viewProj, tex, BlendMode::Alpha, 0, pixelExact(first, tex, viewProj, vp));
         break;
       }
       case DrawKind::Line: {

@@ -2,14 +2,35 @@
 // its revision moved.
 #include "platform/render/gl/gl_device.h"
 
+#include <algorithm>
+
 namespace vr::gl {
 namespace {
-Device* gLive = nullptr;  // the device whose context is current
-uint32_t gLiveContext = 0;
+// Every device alive, so a texture freed at any time finds the one whose context holds it
+// (a texture outliving its device has nobody to tell: its context went with it).
+std::vector<Device*>& liveDevices() {
+  static std::vector<Device*> devices;
+  return devices;
+}
 }  // namespace
 
+void Device::enlist() {
+  liveDevices().push_back(this);
+  Texture::releaseGpu = &Device::releaseHook;
+}
+
+void Device::discharge() {
+  auto& all = liveDevices();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  if (all.empty() && Texture::releaseGpu == &Device::releaseHook) Texture::releaseGpu = nullptr;
+}
+
 void Device::releaseHook(const Texture::Gpu& gpu) {
-  if (gLive && gpu.context == gLiveContext) gLive->releaseLater(gpu);
+  for (Device* d : liveDevices())
+    if (d->context_ == gpu.context) {
+      d->releaseLater(gpu);
+      return;
+    }
 }
 
 void Device::releaseLater(const Texture::Gpu& gpu) { doomed_.push_back(gpu.name); }
@@ -28,8 +49,6 @@ void Device::upload565(Texture::Gpu& gpu, int w, int h, const uint16_t* rgb, boo
 }
 
 void Device::store(Texture::Gpu& gpu, int w, int h, int format, const void* data, bool point, bool repeat) {
-  gLive = this;
-  gLiveContext = context_;
   if (gpu.context != context_ || !gpu.name) {
     gpu = {};
     glGenTextures(1, &gpu.name);

@@ -1,8 +1,11 @@
 // Meshes out of a camera's view are left out, and meshes alike are drawn together: where a
 // mesh is in the world follows its node (and the node's parents), a mesh straddling the edge
 // of the view is still drawn, and leaving out hidden faces never changes the picture.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "platform/render/mesh_detail.h"
 #include "platform/render/primitive_mesh.h"
 #include "tests/platform/render/render_fixture.h"
 
@@ -41,20 +44,68 @@ TEST(MeshPlacement, FollowsTheNodeItsParentsAndTheMesh) {
 
 TEST(PrimitiveMeshes, WindCounterClockwiseSeenFromOutside) {
   // In this left-handed space that puts each triangle's cross product against its normals;
-  // hidden faces are left out by that winding.
+  // hidden faces are left out by that winding. Every detail of the round meshes too.
   for (PrimitiveMesh kind : {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder,
-                             PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
-    MeshData d = buildPrimitive(kind);
-    int wrong = 0;
-    for (size_t i = 0; i + 2 < d.indices.size(); i += 3) {
-      const MeshVertex& a = d.vertices[d.indices[i]];
-      const MeshVertex& b = d.vertices[d.indices[i + 1]];
-      const MeshVertex& c = d.vertices[d.indices[i + 2]];
-      Vec3 g = Vec3::cross({b.px - a.px, b.py - a.py, b.pz - a.pz}, {c.px - a.px, c.py - a.py, c.pz - a.pz});
-      Vec3 n{a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz};
-      if (Vec3::dot(g, n) > 1e-7f) ++wrong;
+                             PrimitiveMesh::Plane, PrimitiveMesh::Quad})
+    for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Coarsest}) {
+      MeshData d = buildPrimitive(kind, detail);
+      int wrong = 0;
+      for (size_t i = 0; i + 2 < d.indices.size(); i += 3) {
+        const MeshVertex& a = d.vertices[d.indices[i]];
+        const MeshVertex& b = d.vertices[d.indices[i + 1]];
+        const MeshVertex& c = d.vertices[d.indices[i + 2]];
+        Vec3 g = Vec3::cross({b.px - a.px, b.py - a.py, b.pz - a.pz}, {c.px - a.px, c.py - a.py, c.pz - a.pz});
+        Vec3 n{a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz};
+        if (Vec3::dot(g, n) > 1e-7f) ++wrong;
+      }
+      EXPECT_EQ(wrong, 0) << "mesh " << int(kind) << " detail " << int(detail);
     }
-    EXPECT_EQ(wrong, 0) << "mesh " << int(kind);
+}
+
+TEST(PrimitiveMeshes, CoarserFormsKeepTheSizeWithFewerTriangles) {
+  for (PrimitiveMesh kind : {PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder}) {
+    size_t previous = SIZE_MAX;
+    for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Coarsest}) {
+      MeshData d = buildPrimitive(kind, detail);
+      EXPECT_LT(d.indices.size(), previous) << "mesh " << int(kind) << " detail " << int(detail);
+      previous = d.indices.size();
+      Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+      for (const MeshVertex& v : d.vertices) {
+        lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+        hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+      }
+      const Bounds box = MeshRenderer::localBounds(kind);
+      EXPECT_NEAR(hi.x, box.extents.x, 1e-5f) << "mesh " << int(kind) << " detail " << int(detail);
+      EXPECT_NEAR(hi.y, box.extents.y, 1e-5f);
+      EXPECT_NEAR(lo.y, -box.extents.y, 1e-5f);
+    }
+  }
+}
+
+struct DetailCase {
+  const char* what;
+  Vec3 centre;
+  float radius;
+  MeshDetail expected;
+};
+
+TEST(MeshDetail, FollowsHowLargeTheMeshLooks) {
+  // A 60 degree camera 1024 pixels high at the origin looking along +z: a unit at depth d
+  // spans 887 / d pixels.
+  Engine engine;
+  auto* cam = engine.world().createNode("Camera")->addComponent<Camera>();
+  cam->fieldOfView = 60;
+  const DetailScale scale = DetailScale::of(*cam, 1024);
+  const DetailCase cases[] = {
+      {"a wheel near the camera", {0, 0, 5}, 0.4f, MeshDetail::Full},
+      {"the same wheel far ahead (about 20 pixels)", {0, 0, 35}, 0.4f, MeshDetail::Coarse},
+      {"a distant speck (about 5 pixels)", {0, 0, 150}, 0.4f, MeshDetail::Coarsest},
+      {"around the camera", {0, 0, 0.1f}, 0.4f, MeshDetail::Full},
+      {"behind the camera", {0, 0, -30}, 0.4f, MeshDetail::Full},
+  };
+  for (const DetailCase& c : cases) {
+    const float e = c.radius / std::sqrt(3.f);
+    EXPECT_EQ(scale.detailFor(Bounds{c.centre, {e, e, e}}), c.expected) << c.what;
   }
 }
 

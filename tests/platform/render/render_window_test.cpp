@@ -8,6 +8,7 @@
 
 #include "platform/image/image_codec.h"
 #include "platform/render/focus_blur.h"
+#include "platform/render/frame_scene.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/overlay.h"
 #include "platform/render/screenshot.h"
@@ -237,6 +238,66 @@ TEST_F(SceneTest, VideoBackdropUploadsOnlyNewFrames) {
   EXPECT_EQ(b.player(), nullptr);
   engine.step();
   EXPECT_EQ(rs->stats().videoUploads, 2u);
+}
+
+TEST_F(SceneTest, CameraOverAnotherTestsDepthOnlyAgainstItsOwnMeshes) {
+  // The race box is nearer its camera than the sprite is to the menu camera: the menu camera
+  // starts from a cleared depth (or none at all), so its sprite covers the box; its own
+  // opaque box, nearer than the sprite, still hides part of it.
+  raceCamera({0, 0, 1});
+  menuCamera();
+  box({0, 0, 2}, {3, 3, 3}, {1, 0, 0});
+  sprite({0, 0, 5}, {2, 2}, {0, 1, 0});
+  const struct {
+    const char* what;
+    bool menuBox;
+    float x, y;
+    Rgba32 expected;
+  } cases[] = {
+      {"sprite over the race box", false, 384, 512, kGreen},
+      {"sprite still over the box with a menu mesh elsewhere", true, 384, 560, kGreen},
+      {"the menu's own nearer box hides the sprite", true, 384, 470, kBlue},
+  };
+  MeshRenderer* menuBox = nullptr;
+  for (const auto& c : cases) {
+    if (c.menuBox && !menuBox) {
+      menuBox = box({0, -0.5f, 0}, {2, 0.5f, 1}, {0, 0, 1});
+      menuBox->node().setLayer(kUiLayer);
+    }
+    engine.step();
+    Image img = rs->renderImage(1);
+    ASSERT_FALSE(img.empty());
+    EXPECT_TRUE(near(at(img, c.x, c.y), c.expected)) << c.what << ": " << str(at(img, c.x, c.y));
+  }
+}
+
+TEST_F(SceneTest, ASecondWindowKeepsItsOwnPicture) {
+  // Frames of the engine's window and of a side window drawn in turn: each device switches to
+  // its own context, so neither draws into the other.
+  buildScene();
+  WindowOptions wo;
+  wo.title = "side";
+  wo.width = 200;
+  wo.height = 300;
+  wo.capFrameRate = false;
+  SideWindow side = openSideWindow(wo);
+  ASSERT_TRUE(side.device);
+  SceneNode* n = engine.world().createNode("SideCamera");
+  auto* cam = n->addComponent<Camera>();
+  cam->clearColor = {0, 1, 0};
+  cam->setEnabled(false);  // the engine's own frames leave it out
+  FrameScene scene;
+  scene.cameras = {cam};
+  for (int i = 0; i < 3; ++i) {
+    engine.step();
+    side.device->drawFrame(scene);
+    side.window->swap();
+  }
+  Image mine = rs->renderImage(1), theirs = side.device->renderImage(scene, 1);
+  ASSERT_FALSE(mine.empty());
+  ASSERT_FALSE(theirs.empty());
+  EXPECT_TRUE(near(at(mine, 300, 512), kRed)) << "the engine's box: " << str(at(mine, 300, 512));
+  EXPECT_TRUE(near(at(theirs, 300, 512), kGreen)) << "the side window's clear: " << str(at(theirs, 300, 512));
 }
 
 }  // namespace
