@@ -24,9 +24,9 @@ std::vector<std::string> coinLineFaults(const StageDesc& d, float finishZ) {
     const auto pts = coinPoints(d.coins[l]);
     for (size_t i = 0; i < pts.size(); ++i) {
       const CoinPoint& p = pts[i];
-      if (std::fabs(p.x) > d.edgeLineX) {
+      if (std::fabs(p.x) > steerLimitX(d) + 1e-4f) {
         std::snprintf(buf, sizeof(buf), "coin %zu of line %zu at x %.2f lies outside the edge markers (+-%.2f)", i, l,
-                      p.x, d.edgeLineX);
+                      p.x, steerLimitX(d));
         faults.push_back(buf);
       }
       if (p.z <= 0 || p.z > finishZ - kCoinFinishClearance) {

@@ -27,7 +27,7 @@ struct Bot {
 
 RaceResult simulateRace(const StageDesc& d, const std::vector<Keyframe>& keys, const Timing& tm, bool hold) {
   const float dt = 1.f / 60.f;
-  const float minX = -d.edgeLineX, maxX = d.edgeLineX, midX = 0.5f * (minX + maxX);
+  const float minX = -steerLimitX(d), maxX = steerLimitX(d), midX = 0.5f * (minX + maxX);
   const float finishZ = finishLineZ(d, tm);
   const float fps = float(tm.frameCount) / tm.length;
 

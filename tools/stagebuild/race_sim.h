@@ -22,9 +22,6 @@ struct RaceResult {
   double minSteerGapTime = 0;
 };
 
-// Half the width a car takes on the road, with a little room, for the steering gap.
-constexpr float kCarHalfWidth = 0.9f;
-
 // hold: the finger is down the whole race (speed rises from 0 to full);
 // otherwise the car coasts at its minimum speed from the start.
 RaceResult simulateRace(const StageDesc& d, const std::vector<Keyframe>& keys, const Timing& tm, bool hold);

@@ -114,8 +114,8 @@ bool runChecks(const Prepared& p) {
               c.worstRotationFrame, d.tolRotation, c.worstCursor, c.worstCursorFrame);
   ok = ok && camOk;
   for (size_t i = 0; i < d.bots.size(); ++i)
-    if (std::fabs(d.bots[i].x) > d.edgeLineX) {
-      std::printf("  FAIL bot %zu at x %.2f lies outside the edge markers (+-%.2f)\n", i, d.bots[i].x, d.edgeLineX);
+    if (std::fabs(d.bots[i].x) > steerLimitX(d)) {
+      std::printf("  FAIL bot %zu at x %.2f lies outside the edge markers (+-%.2f)\n", i, d.bots[i].x, steerLimitX(d));
       ok = false;
     }
   if (int(d.bots.size()) < kMinBots) {

@@ -73,6 +73,8 @@ StageDesc loadStageDesc(const std::string& path) {
   }
   if (d.edgeLineX <= 0 || d.edgeLineX + d.edgeLineWidth > d.roadHalfWidth)
     throw std::runtime_error(path + ": the edge lines must lie on the road");
+  if (steerLimitX(d) < kCarHalfWidth)
+    throw std::runtime_error(path + ": the edge lines leave a car too little room to steer");
 
   const auto& fin = sub(j, "finish");
   d.finishBeforeEnd = numFrom(fin, "beforeEnd", d.finishBeforeEnd);

@@ -64,6 +64,12 @@ struct StageDesc {
   nlohmann::json look;  // sky, light, fog, ground, scenery: read by the scene and the shader
 };
 
+// Half the width a car takes on the road (wheels out to 0.95), with a little room.
+constexpr float kCarHalfWidth = 1.0f;
+// How far either side of the road's middle the car's centre steers (the edge markers): its
+// side then runs along the painted edge line, the whole car on the road and in the picture.
+inline float steerLimitX(const StageDesc& d) { return d.edgeLineX - kCarHalfWidth; }
+
 StageDesc loadStageDesc(const std::string& path);
 
 Rgb rgbFrom(const nlohmann::json& j, Rgb fallback);

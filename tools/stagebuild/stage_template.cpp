@@ -129,8 +129,8 @@ J stageTemplate(const StageDesc& d, const std::vector<Keyframe>& keys, float fin
                                  J{{"type", "clVideoStage"}, {"fields", stage}}});
   J children = J::array();
   children.push_back(J{{"name", "Cursor"}, {"position", vec({0, 0, 0})}});
-  children.push_back(J{{"name", "PlayerMin"}, {"position", vec({-d.edgeLineX, 0, 0})}});
-  children.push_back(J{{"name", "PlayerMax"}, {"position", vec({d.edgeLineX, 0, 0})}});
+  children.push_back(J{{"name", "PlayerMin"}, {"position", vec({-steerLimitX(d), 0, 0})}});
+  children.push_back(J{{"name", "PlayerMax"}, {"position", vec({steerLimitX(d), 0, 0})}});
   children.push_back(J{{"name", "FinishLine"}, {"position", vec({0, 0, finishZ})}});
   J actors = J::array();
   for (size_t i = 0; i < d.bots.size(); ++i) actors.push_back(botActor(d.bots[i], int(i)));

@@ -117,8 +117,9 @@ TEST_F(ShippedLevelsTest, EveryLevelBuildsOnItsStageWithinTheRoadAndThePools) {
     for (clPlatformBase* p : track()) {
       for (const vr::NodeRef& s : p->enemySpawnNodes) {
         ++bots;
-        EXPECT_GT(s->position().x, road.minX + 1.f);
-        EXPECT_LT(s->position().x, road.maxX - 1.f);
+        // The markers bound a car's centre: a bot on one has its whole body on the road.
+        EXPECT_GE(s->position().x, road.minX);
+        EXPECT_LE(s->position().x, road.maxX);
       }
       std::vector<clSpawnRegion*> regions;
       p->node().getComponentsInChildren(regions, true);
@@ -126,8 +127,9 @@ TEST_F(ShippedLevelsTest, EveryLevelBuildsOnItsStageWithinTheRoadAndThePools) {
         EXPECT_EQ(r->enemyType, clEnemyFactory::cENEMY_COIN);
         coins += r->rowCount * r->columnCount;
         for (const vr::NodeRef& c : r->spawnPoints) {
-          EXPECT_GT(c->position().x, road.minX + 0.5f);
-          EXPECT_LT(c->position().x, road.maxX - 0.5f);
+          // Within the car's reach: the markers bound its centre.
+          EXPECT_GE(c->position().x, road.minX);
+          EXPECT_LE(c->position().x, road.maxX);
           EXPECT_GE(c->position().z, 0.f);
           EXPECT_LE(c->position().z, finishZ);
         }

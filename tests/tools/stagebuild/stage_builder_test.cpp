@@ -87,7 +87,8 @@ TEST(StageCoinLines, LinesOffTheRoadOrOnABotAreRefused) {
   };
   const Case cases[] = {
       {"in a lane", line(-1.4f, 100, 6), nullptr},
-      {"on the marker itself", line(2.8f, 100, 3), nullptr},
+      {"on the marker itself (the edge line less the car's half width)", line(1.8f, 100, 3), nullptr},
+      {"on the edge line, out of the car's reach", line(2.8f, 100, 3), "outside the edge markers"},
       {"beside the road", line(3.0f, 100, 3), "outside the edge markers"},
       {"weaving over the marker", line(1.5f, 100, 6, 5, 1.5f, 20), "outside the edge markers"},
       {"behind the start", line(0, -10, 3), "before the finish"},

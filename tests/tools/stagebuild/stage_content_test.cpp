@@ -348,7 +348,9 @@ TEST_F(StageContent, VideoLengthAndFramesMatchTheKeyframes) {
   }
 }
 
-TEST_F(StageContent, EdgeMarkersLandOnThePaintedEdgeLines) {
+TEST_F(StageContent, SteeredToAMarkerTheCarRunsAlongTheEdgeLineInThePicture) {
+  // The markers bound the car's centre: steered fully, its side runs along the painted edge
+  // line and the whole car stays on the road and on screen.
   if (!anyVideo()) GTEST_SKIP() << "stage videos not built: build the `stages` target";
   for (const auto& s : stages_) {
     vr::VideoPlayer player;
@@ -359,18 +361,19 @@ TEST_F(StageContent, EdgeMarkersLandOnThePaintedEdgeLines) {
       Frame fr = frameAt(s, player, f);
       for (float ahead : {0.f, 12.f}) {
         for (float x : {s.minX, s.maxX}) {
+          const float side = x + (x < 0 ? -stagebuild::kCarHalfWidth : stagebuild::kCarHalfWidth);
           SCOPED_TRACE(s.name + " frame " + std::to_string(f) + " marker x " + std::to_string(x) + " at " +
                        std::to_string(ahead) + " ahead of the car");
           float sx, sy;
-          vr::Vec3 onEdge{x, 0, fr.pose().cursorZ + ahead};
-          ASSERT_TRUE(fr.project(onEdge, sx, sy));
+          vr::Vec3 onEdge{side, 0, fr.pose().cursorZ + ahead};
+          ASSERT_TRUE(fr.project(onEdge, sx, sy)) << "the car's side leaves the picture";
           int y = int(sy);
           float line = 0;
           float found = fr.stripeCentreNear(sx, y, 10, &line);
-          EXPECT_NEAR(found, sx, 1.5f) << "the line is off the marker on row " << y;
+          EXPECT_NEAR(found, sx, 1.5f) << "the line is off the car's side on row " << y;
           // The painted line stands out from the asphalt just inside it.
           float ix, iy;
-          ASSERT_TRUE(fr.project({x * 0.8f, 0, onEdge.z}, ix, iy));
+          ASSERT_TRUE(fr.project({side * 0.8f, 0, onEdge.z}, ix, iy));
           float road = fr.luma(int(ix), y);
           EXPECT_GT(line, road * 1.5f + 15.f) << "line " << line << ", asphalt " << road;
         }
