@@ -224,6 +224,10 @@ class clMaestro : public vr::Behaviour {
   bool mSetupEndPiece(int32_t aEntry);
   // Moves `aPiece` so that its connector `aEntry` lands on world point `aTarget`.
   static void mJoin(clPlatformBase& aPiece, vr::SceneNode& aEntry, vr::Vec3 aTarget);
+  // A generated track ends where its pieces add up to, short of the filmed finish for most
+  // lengths: the joined end piece `aEnd` moves up so that its finish mark lands on the stage's
+  // finish line, its entry connector `aEntry` and its "Floor" reaching back to `aTarget`.
+  void mReachFilmedFinish(clPlatformBase& aEnd, vr::SceneNode& aEntry, vr::Vec3 aTarget);
   // Ensures the player's finish mark and derived kill height.
   void mTakeExitMark(clPlatformBase& aPiece);
   // The next hub of a generated level.

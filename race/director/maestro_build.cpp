@@ -272,6 +272,7 @@ bool clMaestro::mSetupEndPiece(int32_t aEntry) {
   }
   entry->setActive(false);
   mJoin(*end, *entry, target->position());
+  if (levelMode == MODE_DYNAMIC_LEVELS) mReachFilmedFinish(*end, *entry, target->position());
   platformsArray[static_cast<size_t>(aEntry)] = end;
   end->platformID = aEntry;
   mTakeExitMark(*end);
@@ -280,6 +281,30 @@ bool clMaestro::mSetupEndPiece(int32_t aEntry) {
     return false;
   }
   return true;
+}
+
+void clMaestro::mReachFilmedFinish(clPlatformBase& aEnd, vr::SceneNode& aEntry, vr::Vec3 aTarget) {
+  const clVideoStage* stage = videoStage.get();
+  const vr::SceneNode* filmed = stage ? stage->gp.finishLine.get() : nullptr;
+  const vr::SceneNode* mark = aEnd.playerExitPos.get();
+  if (!filmed || !mark) return;
+  const float gap = filmed->position().z - mark->position().z;
+  // A track longer than the film keeps its end: the video ends the race before it.
+  if (gap <= 0.01f) return;
+  vr::SceneNode& n = aEnd.node();
+  n.setPosition(n.position() + vr::Vec3{0, 0, gap});
+  aEntry.setPosition(aTarget);
+  // The floor ran from the entry to the finish mark; stretched back over the gap it keeps the
+  // road under the car all the way.
+  // Stretched about the finish mark, what lay at the entry now lies back at the last piece.
+  const float length = mark->position().z - gap - aTarget.z;
+  if (vr::SceneNode* floor = n.findChild("Floor"); floor && length > 0.01f) {
+    const float k = (length + gap) / length, markZ = mark->position().z - n.position().z;
+    const vr::Vec3 s = floor->localScale(), p = floor->localPosition();
+    floor->setLocalScale({s.x, s.y, s.z * k});
+    floor->setLocalPosition({p.x, p.y, markZ + (p.z - markZ) * k});
+  }
+  vr::logLine("Generated track ends " + std::to_string(gap) + " short of the filmed finish; the end piece moves up to it");
 }
 
 // ---- generated level ----

@@ -108,10 +108,8 @@ TEST_F(ShippedLevelsTest, EveryLevelBuildsOnItsStageWithinTheRoadAndThePools) {
     ASSERT_TRUE(maestro->playerStartPos.get() && maestro->playerExitPos.get());
     EXPECT_TRUE(nearPos(maestro->playerStartPos->position(), {0, 0, 0})) << "the cursor starts at z 0";
     const float finishZ = maestro->playerExitPos->position().z;
-    if (maestro->levelMode == clMaestro::MODE_HARDCODED_LEVELS)
-      EXPECT_NEAR(finishZ, road.finishZ, 0.01f);
-    else
-      EXPECT_LE(finishZ, road.finishZ);
+    // Hand-made levels are built to it; generated ones move their end piece up to it.
+    EXPECT_NEAR(finishZ, road.finishZ, 0.01f) << "the finish mark is not on the filmed finish";
 
     int coins = 0, bots = 0;
     for (clPlatformBase* p : track()) {

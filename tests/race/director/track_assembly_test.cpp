@@ -91,6 +91,38 @@ TEST_F(DirectorTest, GeneratedLevelAlternatesLinksAndHubsBetweenStartAndEnd) {
   }
 }
 
+TEST_F(DirectorTest, AGeneratedTrackShortOfTheFilmedFinishEndsOnIt) {
+  // The stage films its finish at z 200. One link puts the end's mark at 60 or 70: the end
+  // piece moves up to 200, still joined, its floor reaching back to the link; five pieces
+  // reach past 200 and keep their end where it lands.
+  for (int32_t length : {1, 5}) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    makeDirector({generated(length)});
+    buildTrack();
+    expectChained(track());
+    clPlatformBase* end = track().back();
+    ASSERT_TRUE(end && maestro->playerExitPos.get());
+    const float finish = maestro->playerExitPos->position().z;
+    vr::SceneNode* floor = end->node().findChild("Floor");
+    ASSERT_TRUE(floor);
+    vr::SceneNode* lastExit = nullptr;
+    for (const vr::NodeRef& x : track()[track().size() - 2]->connectorExit)
+      if (vr::SceneNode* e = x.get(); e && !e->activeSelf()) lastExit = e;
+    ASSERT_TRUE(lastExit);
+    if (length == 1) {
+      EXPECT_NEAR(finish, 200.f, 1e-3f);
+      EXPECT_NEAR(floor->transformPoint({0, 0, 0}).z, lastExit->position().z, 1e-3f) << "the floor starts at the link";
+      EXPECT_NEAR(floor->transformPoint({0, 0, 10}).z, 200.f, 1e-3f) << "and ends at the finish mark";
+    } else {
+      EXPECT_GT(finish, 200.f);
+      EXPECT_NEAR(finish - lastExit->position().z, 10.f, 1e-3f) << "the end sits where the pieces put it";
+      EXPECT_NEAR(floor->localScale().z, 1.f, 1e-6f);
+    }
+    world().destroy(maestro->node().parent());
+    frames(1);
+  }
+}
+
 TEST_F(DirectorTest, TrackSetUpRegistersMarksPlacesTheExitAndShowsPropsOnEvenLevelsFromEight) {
   struct Case {
     int32_t level;
