@@ -228,6 +228,9 @@ class clMaestro : public vr::Behaviour {
   // lengths: the joined end piece `aEnd` moves up so that its finish mark lands on the stage's
   // finish line, its entry connector `aEntry` and its "Floor" reaching back to `aTarget`.
   void mReachFilmedFinish(clPlatformBase& aEnd, vr::SceneNode& aEntry, vr::Vec3 aTarget);
+  // Where the shared end piece's entry goes on an on-the-fly track: at the height of the cached
+  // pieces' own origins (their road), not of their connectors, which may sit above it.
+  float mOnTheFlyEndY() const;
   // Ensures the player's finish mark and derived kill height.
   void mTakeExitMark(clPlatformBase& aPiece);
   // The next hub of a generated level.

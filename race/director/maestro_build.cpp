@@ -534,7 +534,7 @@ bool clMaestro::SetupOnTheFlyCache(int32_t onTheFlyPlatformIndex) {
   }
   endEntry->setActive(false);
   const vr::Vec3 cc = onTheFlyCurrentConnector->position();
-  mJoin(*end, *endEntry, {cc.x, cON_THE_FLY_PIECE_Y, cON_THE_FLY_PARK_Z});
+  mJoin(*end, *endEntry, {cc.x, mOnTheFlyEndY(), cON_THE_FLY_PARK_Z});
   platformsArray[1] = end;
   end->platformID = 1;
   mTakeExitMark(*end);
@@ -559,6 +559,15 @@ bool clMaestro::SetupOnTheFlyCache(int32_t onTheFlyPlatformIndex) {
     piece->available = false;
   }
   return true;
+}
+
+float clMaestro::mOnTheFlyEndY() const {
+  // A cached piece's entry lands at cON_THE_FLY_PIECE_Y; its origin lies that far below it.
+  for (const vr::Ref<clPlatformBase>& ref : onTheFlyPlatformCache)
+    if (const clPlatformBase* p = ref.get())
+      if (const vr::SceneNode* entry = firstConnector(p->connectorEntry))
+        return cON_THE_FLY_PIECE_Y - (entry->position().y - p->node().position().y);
+  return cON_THE_FLY_PIECE_Y;
 }
 
 bool clMaestro::SetupOnTheFlyGenerator(int32_t generatorIndex) {
@@ -614,7 +623,7 @@ void clMaestro::OnTheFlyRelocateExitPattern() {
   vr::SceneNode* entry = end ? firstConnector(end->connectorEntry) : nullptr;
   if (end && cc && entry) {
     const vr::Vec3 c = cc->position();
-    mJoin(*end, *entry, {c.x, cON_THE_FLY_PIECE_Y, c.z});
+    mJoin(*end, *entry, {c.x, mOnTheFlyEndY(), c.z});
     playerExitPos = end->playerExitPos;
   }
   GenerateProps();

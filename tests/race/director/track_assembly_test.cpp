@@ -264,6 +264,20 @@ TEST_F(DirectorTest, OnTheFlyCacheIsChainedAheadAndTheEndIsParked) {
   EXPECT_EQ(gen->starts, 1);
 }
 
+TEST_F(DirectorTest, OnTheFlyEndPieceMeetsTheRoadOfPiecesWithRaisedConnectors) {
+  // Connectors two above the piece's road put the pieces' origins (their road) at 0: the shared
+  // end piece, whose entry is on its road, sits there too, parked and when it moves in.
+  makeDirector({onTheFly(0, 0)});
+  maestro->prefOnTheFlyPlatforms = templates({"Pieces/OnTheFlyRaised"});
+  buildTrack();
+  ASSERT_FALSE(maestro->onTheFlyPlatformCache.empty());
+  EXPECT_NEAR(maestro->onTheFlyPlatformCache[0]->node().position().y, 0.f, 1e-4f);
+  EXPECT_TRUE(nearPos(track()[1]->node().position(), {0, 0, -150}));
+  maestro->OnTheFlyRelocateExitPattern();
+  EXPECT_NEAR(track()[1]->node().position().y, 0.f, 1e-4f);
+  EXPECT_NEAR(track()[1]->node().position().z, maestro->onTheFlyCurrentConnector->position().z, 1e-4f);
+}
+
 TEST_F(DirectorTest, OnTheFlyRecyclingMovesOnePiecePerFrameOnceItIsTwentyBehind) {
   makeDirector({onTheFly(0, 0)});
   buildTrack();
