@@ -67,6 +67,7 @@ void clMaestro::onStart() {
     avgSelectorHubCreated = true;
   }
   raceIsOver = false;
+  pFinishPlacing = -1;
 }
 
 const stLevelDef* clMaestro::mCurrentDefinition() const {
@@ -115,11 +116,20 @@ void clMaestro::BuildVideoActorList() {
 
 // ---- queries ----
 
-int32_t clMaestro::GetPlayerRacePosition() const {
+int32_t clMaestro::GetPlayerRacePosition() {
+  if (pFinishPlacing >= 0) return pFinishPlacing;
   const float playerZ = clJumper::staticPlayerPosition.z;
   int32_t ahead = 0;
   for (const vr::Ref<clEnemy_A>& b : botList)
     if (const clEnemy_A* bot = b.get(); bot && bot->node().position().z > playerZ) ++ahead;
+  // The race is placed at the line: bots that finished first park beyond it, and passing them
+  // there must not turn a loss into a win.
+  const clVideoStage* stage = videoStage.get();
+  const vr::SceneNode* finish = stage ? stage->gp.finishLine.get() : nullptr;
+  if (finish && playerZ >= finish->position().z) {
+    pFinishPlacing = ahead;
+    vr::logLine("Crossed the finish line with " + std::to_string(ahead) + " bot(s) ahead");
+  }
   return ahead;
 }
 

@@ -103,6 +103,7 @@ class clMaestro : public vr::Behaviour {
   float elapsedTime = 0;
   bool hasRequestedFadeIn = false;
   bool raceIsOver = false;                // the level's video has reached its end
+  int32_t pFinishPlacing = -1;            // the car's placing when it reached the finish line (-1: not yet)
   std::vector<vr::Ref<clEnemy_A>> botList;
   std::vector<vr::NodeRef> respawnPointsList;
   std::vector<vr::NodeRef> wayPointsList;
@@ -172,8 +173,9 @@ class clMaestro : public vr::Behaviour {
   void SpawnEnemiesOnVideoActors();
 
   // ---- queries ----
-  // Bots strictly ahead of the car's published z.
-  int32_t GetPlayerRacePosition() const;
+  // Bots strictly ahead of the car's published z; from the moment the car reaches the stage's
+  // finish line, the placing it crossed in (bots stopped beyond the line stay ahead).
+  int32_t GetPlayerRacePosition();
   // The bot nearest the stage's finish line; 0 without bots.
   int32_t GetLeadingBotIndex() const;
   void ActivateLeadingBot();

@@ -52,6 +52,7 @@ RaceResult simulateRace(const StageDesc& d, const std::vector<Keyframe>& keys, c
   float published = cursor.z;
   RaceResult r;
   double now = 0;
+  int aheadAtFinish = -1;
   auto setSpeed = [&](float s) {
     if (s == 0) return;
     timePerFrame = (1.f / fps) * (1.f / s);
@@ -63,7 +64,13 @@ RaceResult simulateRace(const StageDesc& d, const std::vector<Keyframe>& keys, c
     // The car: placing, end of race, speed.
     int ahead = 0;
     for (const auto& b : bots) ahead += b.pos.z > published ? 1 : 0;
+    // As in the game, the race is placed at the finish line: bots parked beyond it stay ahead.
+    if (aheadAtFinish < 0 && published >= finishZ) {
+      aheadAtFinish = ahead;
+      r.finishTime = now;
+    }
     if (over) {
+      if (aheadAtFinish >= 0) ahead = aheadAtFinish;
       r.won = ahead == 0;
       r.botsAhead = ahead;
       break;

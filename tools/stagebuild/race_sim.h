@@ -10,8 +10,9 @@ namespace stagebuild {
 
 struct RaceResult {
   bool won = false;
-  int botsAhead = 0;          // at the end of the video
+  int botsAhead = 0;          // when the car reached the finish line (at the end of the video if never)
   double endTime = 0;         // real seconds until the video ended
+  double finishTime = -1;     // real seconds until the car reached the finish line (-1: never)
   double lastPassTime = -1;   // real seconds when the last bot fell behind (-1: some never did)
   double playerZ = 0;         // at the end
   double leaderZ = 0;         // furthest bot at the end

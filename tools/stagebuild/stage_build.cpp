@@ -129,10 +129,12 @@ bool runChecks(const Prepared& p) {
   const double margin = numFrom(subOf(d.look, "race"), "winMargin", 2.0f);
   RaceResult hold = simulateRace(d, p.keys, p.tm, true);
   RaceResult coast = simulateRace(d, p.keys, p.tm, false);
-  bool holdOk = hold.won && hold.lastPassTime >= 0 && hold.lastPassTime <= hold.endTime - margin;
-  std::printf("  %s holding: %s, last bot passed at %.1f s of %.1f s (margin %.1f s), narrowest room to steer %.2f at "
-              "%.1f s\n",
-              holdOk ? "ok  " : "FAIL", hold.won ? "won" : "lost", hold.lastPassTime, hold.endTime, margin,
+  // The last bot falls behind `margin` seconds before the finish line, where the race is placed.
+  const double placedAt = hold.finishTime >= 0 ? hold.finishTime : hold.endTime;
+  bool holdOk = hold.won && hold.lastPassTime >= 0 && hold.lastPassTime <= placedAt - margin;
+  std::printf("  %s holding: %s, last bot passed at %.1f s, the finish line at %.1f s of %.1f s (margin %.1f s), "
+              "narrowest room to steer %.2f at %.1f s\n",
+              holdOk ? "ok  " : "FAIL", hold.won ? "won" : "lost", hold.lastPassTime, placedAt, hold.endTime, margin,
               hold.minSteerGap, hold.minSteerGapTime);
   std::string passes;
   for (double t : hold.passTimes) passes += " " + (t < 0 ? std::string("never") : std::to_string(int(std::lround(t))));

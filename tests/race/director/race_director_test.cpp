@@ -39,13 +39,15 @@ class RaceDirectorTest : public DirectorTest {
   }
 };
 
-TEST_F(RaceDirectorTest, PlacingCountsBotsStrictlyAhead) {
-  raceOn();
-  for (float z : {100.f, 200.f, 300.f}) maestro->RegisterBot(bot(z));
+TEST_F(RaceDirectorTest, PlacingCountsBotsStrictlyAheadUntilTheFinishLine) {
+  raceOn();  // stage "Other": finish line at z 300
+  for (float z : {100.f, 200.f, 340.f}) maestro->RegisterBot(bot(z));
   struct Case {
     float playerZ;
     int32_t placing;
-  } cases[] = {{200, 1}, {50, 3}, {300, 0}, {350, 0}, {199.9f, 2}};
+  } cases[] = {{50, 3}, {199.9f, 2}, {200, 1}, {299, 1},
+               // Reaching the line in 2nd: the bot parked beyond it stays ahead when passed.
+               {300, 1}, {350, 1}};
   for (const Case& c : cases) {
     clJumper::staticPlayerPosition = {0, 0, c.playerZ};
     EXPECT_EQ(maestro->GetPlayerRacePosition(), c.placing) << "player at " << c.playerZ;
@@ -53,7 +55,7 @@ TEST_F(RaceDirectorTest, PlacingCountsBotsStrictlyAhead) {
   EXPECT_EQ(maestro->botList[0]->ioPlayerID, 1);
   EXPECT_EQ(maestro->botList[2]->ioPlayerID, 3);
   EXPECT_EQ(maestro->GetMaestroBotIndexFromIoID(2), 1);
-  EXPECT_FLOAT_EQ(maestro->GetBotPositionZ(3), 300.f);
+  EXPECT_FLOAT_EQ(maestro->GetBotPositionZ(3), 340.f);
 }
 
 TEST_F(RaceDirectorTest, LeadingBotIsTheOneNearestTheFinishLine) {
