@@ -277,7 +277,9 @@ void clEnemy_A::ProcessBotState() {
     case eBotState::DRIVE: {
       mDriveStep();
       const vr::SceneNode* finish = actor_links::finishLine(maestro);
-      if (finish && node().position().z > finish->position().z + cFINISH_OVERRUN)
+      // Finished bots park one behind another past the line, not all on one spot.
+      if (finish && node().position().z > finish->position().z + cFINISH_OVERRUN +
+                                              cPARK_GAP * float(actor_links::botsParked(maestro)))
         mPlainTransition(eBotState::FINISHED_RACE);
       break;
     }

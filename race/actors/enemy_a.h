@@ -37,6 +37,7 @@ class clEnemy_A : public clEnemyBase {
 
   static constexpr float cSTATE_STEP = 0.016f;           // fixed per-frame step of the drive and timers
   static constexpr float cFINISH_OVERRUN = 50;           // drives this far past the finish line
+  static constexpr float cPARK_GAP = 7;                  // and as much more per bot parked there already
   static constexpr float cWALL_LOOK_AHEAD = 5;           // wall ray length
   static constexpr float cLANE_EASE = 0.05f;             // share of the lane gap closed per frame
   static constexpr float cBUMP_Z_FACTOR = 3;             // a bump pushes 3 x the z gap

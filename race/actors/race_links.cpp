@@ -52,6 +52,14 @@ vr::SceneNode* finishLine(const vr::Ref<clMaestro>& aMaestro) {
   const clVideoStage* stage = m ? m->videoStage.get() : nullptr;
   return stage ? stage->gp.finishLine.get() : nullptr;
 }
+int32_t botsParked(const vr::Ref<clMaestro>& aMaestro) {
+  const clMaestro* m = aMaestro.get();
+  int32_t n = 0;
+  if (m)
+    for (const vr::Ref<clEnemy_A>& b : m->botList)
+      if (const clEnemy_A* bot = b.get(); bot && bot->botState == clEnemy_A::eBotState::FINISHED_RACE) ++n;
+  return n;
+}
 void enemyKilled(const vr::Ref<clMaestro>& aMaestro, int32_t aEnemyID) {
   if (clMaestro* m = aMaestro.get()) m->NotifyEnemyHasBeenKilled(aEnemyID);
 }

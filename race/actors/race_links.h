@@ -33,6 +33,8 @@ void registerBot(const vr::Ref<clMaestro>& aMaestro, clEnemy_A* aBot);
 vr::SceneNode* exitMark(const vr::Ref<clMaestro>& aMaestro);
 vr::SceneNode* nextWayPoint(const vr::Ref<clMaestro>& aMaestro, float aZ);
 vr::SceneNode* finishLine(const vr::Ref<clMaestro>& aMaestro);
+// How many of the race's bots have finished and parked past the line.
+int32_t botsParked(const vr::Ref<clMaestro>& aMaestro);
 void enemyKilled(const vr::Ref<clMaestro>& aMaestro, int32_t aEnemyID);
 void playerGotSnack(const vr::Ref<clMaestro>& aMaestro, int32_t aPlatformID);
 

@@ -238,6 +238,18 @@ TEST_F(BotTest, BotStopsForGoodFiftyUnitsPastTheFinishLine) {
   EXPECT_EQ(bot->node().position().z, z);
 }
 
+TEST_F(BotTest, BotsThatFinishParkOneBehindAnother) {
+  // The fixture's finish line is at 500: the first bot parks 50 past it, the next one a car's
+  // gap further on, so stopped bots never sit on one spot.
+  clEnemy_A* first = botOn({-1, 0, 549.5f}, {0, 0, 10}, 1000);
+  clEnemy_A* second = botOn({-1, 0, 549.0f}, {0, 0, 10}, 1000);
+  ASSERT_TRUE(first && second);
+  for (int i = 0; i < 200 && second->botState != eBotState::FINISHED_RACE; ++i) frames(1);
+  ASSERT_EQ(first->botState, eBotState::FINISHED_RACE);
+  ASSERT_EQ(second->botState, eBotState::FINISHED_RACE);
+  EXPECT_GT(second->node().position().z - first->node().position().z, clEnemy_A::cPARK_GAP - 0.5f);
+}
+
 TEST_F(BotTest, EachBotThinksAtItsOwnRhythmAndNumbersRestartPerRace) {
   clEnemy_A* bot0 = botOn({-1, 0, 30}, {0, 0, 0}, 0);
   clEnemy_A* bot1 = botOn({1, 0, 30}, {0, 0, 0}, 0);
