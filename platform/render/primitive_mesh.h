@@ -25,6 +25,9 @@ struct MeshData {
 enum class MeshDetail { Full, Coarse, Coarsest };
 constexpr int kMeshDetails = 3;
 
+// Spheres and cylinders: the kinds that have the coarser forms.
+inline bool hasCoarserForms(PrimitiveMesh kind) { return kind == PrimitiveMesh::Sphere || kind == PrimitiveMesh::Cylinder; }
+
 MeshData buildPrimitive(PrimitiveMesh kind, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace vr

@@ -10,37 +10,33 @@
 
 namespace vr {
 
-bool installWindowedRendering(Engine& engine, const WindowOptions& options) {
+namespace {
+// A window and its renderer; both empty after one "ERROR: " line ending in `whenFailed`.
+SideWindow openWithRenderer(const WindowOptions& options, const std::string& whenFailed) {
   std::string error;
   std::shared_ptr<SdlWindow> window = SdlWindow::open(options, error);
   if (!window) {
-    logLine("ERROR: no window (" + error + "); running headless");
-    return false;
-  }
-  auto device = std::make_unique<gl::Device>(window);
-  if (!device->ok()) {
-    logLine("ERROR: renderer not started (" + device->error() + "); running headless");
-    return false;
-  }
-  installRenderSystem(engine);
-  engine.system<RenderSystem>()->setDevice(std::move(device));
-  engine.setBackend(std::make_unique<SdlWindowBackend>(window, options));
-  return true;
-}
-
-SideWindow openSideWindow(const WindowOptions& options) {
-  std::string error;
-  std::shared_ptr<SdlWindow> window = SdlWindow::open(options, error);
-  if (!window) {
-    logLine("ERROR: no side window (" + error + ")");
+    logLine("ERROR: no window (" + error + ")" + whenFailed);
     return {};
   }
   auto device = std::make_unique<gl::Device>(window);
   if (!device->ok()) {
-    logLine("ERROR: side window's renderer not started (" + device->error() + ")");
+    logLine("ERROR: renderer not started (" + device->error() + ")" + whenFailed);
     return {};
   }
   return {window, std::move(device)};
 }
+}  // namespace
+
+bool installWindowedRendering(Engine& engine, const WindowOptions& options) {
+  SideWindow w = openWithRenderer(options, "; running headless");
+  if (!w.device) return false;
+  installRenderSystem(engine);
+  engine.system<RenderSystem>()->setDevice(std::move(w.device));
+  engine.setBackend(std::make_unique<SdlWindowBackend>(w.window, options));
+  return true;
+}
+
+SideWindow openSideWindow(const WindowOptions& options) { return openWithRenderer(options, " for the side window"); }
 
 }  // namespace vr

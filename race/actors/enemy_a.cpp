@@ -278,8 +278,8 @@ void clEnemy_A::ProcessBotState() {
       mDriveStep();
       const vr::SceneNode* finish = actor_links::finishLine(maestro);
       // Finished bots park one behind another past the line, not all on one spot.
-      if (finish && node().position().z > finish->position().z + cFINISH_OVERRUN +
-                                              cPARK_GAP * float(actor_links::botsParked(maestro)))
+      const float past = finish ? node().position().z - finish->position().z - cFINISH_OVERRUN : -1.f;
+      if (past > 0 && past > cPARK_GAP * float(actor_links::botsParked(maestro)))
         mPlainTransition(eBotState::FINISHED_RACE);
       break;
     }

@@ -294,9 +294,8 @@ void clMaestro::mReachFilmedFinish(clPlatformBase& aEnd, vr::SceneNode& aEntry, 
   vr::SceneNode& n = aEnd.node();
   n.setPosition(n.position() + vr::Vec3{0, 0, gap});
   aEntry.setPosition(aTarget);
-  // The floor ran from the entry to the finish mark; stretched back over the gap it keeps the
-  // road under the car all the way.
-  // Stretched about the finish mark, what lay at the entry now lies back at the last piece.
+  // The floor ran from the entry to the finish mark: stretched about the mark, what lay at the
+  // entry now lies back at the last piece, and the road stays under the car all the way.
   const float length = mark->position().z - gap - aTarget.z;
   if (vr::SceneNode* floor = n.findChild("Floor"); floor && length > 0.01f) {
     const float k = (length + gap) / length, markZ = mark->position().z - n.position().z;

@@ -140,7 +140,7 @@ Device::MeshBatchKey Device::batchKey(const MeshRenderer& r, const Frustum* view
   k.mode = mat.shader == Material::Shader::Lit ? 0 : mat.shader == Material::Shader::Unlit ? 1 : 2;
   const Texture* t = r.drawTexture();
   k.texture = t && t->width() > 0 && t->height() > 0 ? t : nullptr;
-  const bool round = r.mesh == PrimitiveMesh::Sphere || r.mesh == PrimitiveMesh::Cylinder;
+  const bool round = hasCoarserForms(r.mesh);
   const bool closed = round || r.mesh == PrimitiveMesh::Box;
   if (scale && round) k.detail = scale->detailFor(r.placement(pass_).bounds);
   if (view && closed) {

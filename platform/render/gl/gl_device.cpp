@@ -126,8 +126,7 @@ bool Device::init() {
 
   for (int k = 1; k <= 5; ++k)
     for (int d = 0; d < kMeshDetails; ++d) {
-      const bool round = PrimitiveMesh(k) == PrimitiveMesh::Sphere || PrimitiveMesh(k) == PrimitiveMesh::Cylinder;
-      if (d > 0 && !round) continue;
+      if (d > 0 && !hasCoarserForms(PrimitiveMesh(k))) continue;
       MeshData data = buildPrimitive(PrimitiveMesh(k), MeshDetail(d));
       MeshBuffers& m = meshes_[k][d];
       glGenVertexArrays(1, &m.vao);
