@@ -50,12 +50,6 @@ Vec3 Quat::eulerDeg() const {
   return {wrap360(ex * kRadToDeg), wrap360(ey * kRadToDeg), wrap360(ez * kRadToDeg)};
 }
 
-Vec3 Quat::operator*(Vec3 v) const {
-  Vec3 u{x, y, z};
-  Vec3 t = Vec3::cross(u, v) * 2.f;
-  return v + t * w + Vec3::cross(u, t);
-}
-
 Quat Quat::normalized() const {
   float l = std::sqrt(dot(*this, *this));
   if (l < 1e-12f) return identity();

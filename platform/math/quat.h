@@ -26,8 +26,12 @@ struct Quat {
     return {w * b.x + x * b.w + y * b.z - z * b.y, w * b.y - x * b.z + y * b.w + z * b.x,
             w * b.z + x * b.y - y * b.x + z * b.w, w * b.w - x * b.x - y * b.y - z * b.z};
   }
-  // Rotates a vector.
-  Vec3 operator*(Vec3 v) const;
+  // Rotates a vector. Inline: transform walks call it once per parent per query.
+  Vec3 operator*(Vec3 v) const {
+    const Vec3 u{x, y, z};
+    const Vec3 t = Vec3::cross(u, v) * 2.f;
+    return v + t * w + Vec3::cross(u, t);
+  }
   constexpr Quat inverse() const { return {-x, -y, -z, w}; }
   Quat normalized() const;
   static constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }

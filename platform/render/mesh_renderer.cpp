@@ -46,15 +46,24 @@ Bounds MeshRenderer::localBounds(PrimitiveMesh mesh) {
 }
 
 const MeshPlacement& MeshRenderer::placement() const {
-  const SceneNode& n = node();
-  PlacementKey key{n.position(), n.lossyScale(), n.rotation(), mesh};
+  const SceneNode::WorldPose pose = node().worldPose();
+  PlacementKey key{pose.position, pose.scale, pose.rotation, mesh};
   if (placed_ && key == placedFor_) return placement_;
   placedFor_ = key;
   placed_ = true;
   placement_.model = Mat4::trs(key.position, key.rotation, key.scale);
-  Mat4 inv = placement_.model.inverse().transposed();
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) placement_.normal[c * 3 + r] = inv.at(r, c);
+  const Vec3 s = key.scale;
+  if (s.x != 0 && s.y != 0 && s.z != 0) {
+    // The inverse transpose of rotation * scale is rotation / scale, column by column.
+    const Mat4 r = Mat4::rotation(key.rotation);
+    const float inv[3] = {1 / s.x, 1 / s.y, 1 / s.z};
+    for (int c = 0; c < 3; ++c)
+      for (int row = 0; row < 3; ++row) placement_.normal[c * 3 + row] = r.at(row, c) * inv[c];
+  } else {
+    Mat4 inv = placement_.model.inverse().transposed();
+    for (int c = 0; c < 3; ++c)
+      for (int row = 0; row < 3; ++row) placement_.normal[c * 3 + row] = inv.at(row, c);
+  }
   placement_.bounds = Bounds::transformed(localBounds(mesh), placement_.model);
   return placement_;
 }

@@ -112,6 +112,16 @@ Vec3 SceneNode::lossyScale() const {
   return s;
 }
 
+SceneNode::WorldPose SceneNode::worldPose() const {
+  WorldPose w{localPosition_, localRotation_, localScale_};
+  for (const SceneNode* n = parent_; n; n = n->parent_) {
+    w.position = n->localPosition_ + n->localRotation_ * Vec3::scale(w.position, n->localScale_);
+    w.rotation = n->localRotation_ * w.rotation;
+    w.scale = Vec3::scale(w.scale, n->localScale_);
+  }
+  return w;
+}
+
 Vec3 SceneNode::transformPoint(Vec3 local) const {
   Vec3 p = local;
   for (const SceneNode* n = this; n; n = n->parent_)

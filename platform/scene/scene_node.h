@@ -79,6 +79,13 @@ class SceneNode {
   void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
   // Product of the scales up the hierarchy (exact without rotated non-uniform scales).
   Vec3 lossyScale() const;
+  // position(), rotation() and lossyScale() from one walk up the hierarchy, the same values.
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  WorldPose worldPose() const;
   // Local point of this node to world space, and back.
   Vec3 transformPoint(Vec3 local) const;
   Vec3 inverseTransformPoint(Vec3 world) const;

@@ -42,6 +42,30 @@ TEST(MeshPlacement, FollowsTheNodeItsParentsAndTheMesh) {
   EXPECT_NEAR(m->placement().bounds.extents.y, 1, 1e-4f);
 }
 
+TEST(MeshPlacement, NormalMatrixIsTheInverseTransposeUnderRotatedUnevenScales) {
+  Engine engine;
+  SceneNode* rig = engine.world().createNode("Rig");
+  rig->setLocalScale({1.5f, -2, 0.5f});
+  rig->setLocalEulerAngles({20, 35, -10});
+  SceneNode* n = engine.world().createNode("Box");
+  n->setParent(rig, false);
+  n->setLocalPosition({1, 2, 3});
+  n->setLocalEulerAngles({-40, 5, 70});
+  n->setLocalScale({3, 0.25f, 1});
+  auto* m = n->addComponent<MeshRenderer>();
+  m->mesh = PrimitiveMesh::Box;
+
+  const SceneNode::WorldPose pose = n->worldPose();
+  EXPECT_EQ(pose.position, n->position());
+  EXPECT_EQ(pose.rotation, n->rotation());
+  EXPECT_EQ(pose.scale, n->lossyScale());
+
+  const MeshPlacement& at = m->placement();
+  const Mat4 inv = at.model.inverse().transposed();
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(at.normal[c * 3 + r], inv.at(r, c), 1e-5f) << "row " << r << " column " << c;
+}
+
 TEST(PrimitiveMeshes, WindCounterClockwiseSeenFromOutside) {
   // In this left-handed space that puts each triangle's cross product against its normals;
   // hidden faces are left out by that winding. Every detail of the round meshes too.
