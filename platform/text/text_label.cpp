@@ -1,7 +1,10 @@
 #include "platform/text/text_label.h"
 
+#include <algorithm>
+
 #include "platform/templates/type_registry.h"
 #include "platform/text/font_set.h"
+#include "platform/text/text_outline.h"
 
 namespace vr {
 
@@ -13,6 +16,8 @@ void TextLabel::declare(TypeBuilder<TextLabel>& t) {
   t.field<&TextLabel::boxWidth_>("boxWidth");
   t.field<&TextLabel::lineSpacing_>("lineSpacing");
   t.field<&TextLabel::richText_>("richText");
+  t.field<&TextLabel::outlineWidth_>("outlineWidth");
+  t.field<&TextLabel::outlineColor_>("outlineColor");
   t.field<&TextLabel::sortingOrder_>("sortingOrder");
 }
 
@@ -21,13 +26,15 @@ void TextLabel::sync() const {
   const Shape& seen = seenShape_;
   bool changed = false;
   if (text_ != seen.text || fontSize_ != seen.fontSize || alignment_ != seen.alignment ||
-      boxWidth_ != seen.boxWidth || lineSpacing_ != seen.lineSpacing || richText_ != seen.richText) {
+      boxWidth_ != seen.boxWidth || lineSpacing_ != seen.lineSpacing || richText_ != seen.richText ||
+      outlineWidth_ != seen.outlineWidth) {
     seenShape_ = shape();
     shapeDirty_ = true;
     changed = true;
   }
-  if (!(color_ == seenColor_)) {
+  if (!(color_ == seenColor_) || !(outlineColor_ == seenOutlineColor_)) {
     seenColor_ = color_;
+    seenOutlineColor_ = outlineColor_;
     tintDirty_ = true;
     changed = true;
   }
@@ -49,6 +56,7 @@ const Image& TextLabel::raster() const {
   }
   if (tintDirty_) {
     raster_ = tintCoverage(coverage_, color_);
+    if (outlineWidth_ > 0) raster_ = outlineText(raster_, outlineWidth_, outlineColor_);
     tintDirty_ = false;
   }
   return raster_;
@@ -62,6 +70,11 @@ uint64_t TextLabel::revision() const {
 Vec2 TextLabel::sizeInUnits() const {
   const Image& img = raster();
   return {float(img.width()), float(img.height())};
+}
+
+float TextLabel::outlinePadding() const {
+  // The raster is drawn one pixel per unit of node space.
+  return raster().empty() ? 0.f : float(std::clamp(outlineWidth_, 0, kMaxTextOutline));
 }
 
 void registerTextTypes() { TypeRegistry::global().add<TextLabel>(); }

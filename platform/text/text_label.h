@@ -1,9 +1,10 @@
 #pragma once
 // A text component: text, colour, font size, alignment, wrapping box and line spacing; colour
 // tags in the text ("<color=#RRGGBB>" ... "</color>") colour parts of it unless richText is
-// off (then, as malformed tags always are, they are drawn as text). The
-// renderer draws raster() as a quad in node space, sizeInUnits() large, centred on the node
-// for Center, with its left edge at the node for Left and its right edge for Right.
+// off (then, as malformed tags always are, they are drawn as text); an outline of
+// outlineWidth pixels in outlineColor rims it. The renderer draws raster() as a quad in node
+// space, sizeInUnits() large, centred on the node for Center, with the text's left edge at
+// the node for Left and its right edge for Right (the rim reaching outlinePadding() beyond).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,12 @@ class TextLabel : public Component {
   void setLineSpacing(float factor) { lineSpacing_ = factor; }
   bool richText() const { return richText_; }
   void setRichText(bool on) { richText_ = on; }
+  int outlineWidth() const { return outlineWidth_; }
+  void setOutlineWidth(int pixels) { outlineWidth_ = pixels; }
+  Rgba outlineColor() const { return outlineColor_; }
+  void setOutlineColor(Rgba c) { outlineColor_ = c; }
+  // Units the outline adds on each side of the text (0 without one).
+  float outlinePadding() const;
   int sortingOrder() const { return sortingOrder_; }
   void setSortingOrder(int order) { sortingOrder_ = order; }
 
@@ -64,8 +71,9 @@ class TextLabel : public Component {
     float boxWidth = 0;
     float lineSpacing = 0;
     bool richText = true;
+    int outlineWidth = 0;
   };
-  Shape shape() const { return {text_, fontSize_, alignment_, boxWidth_, lineSpacing_, richText_}; }
+  Shape shape() const { return {text_, fontSize_, alignment_, boxWidth_, lineSpacing_, richText_, outlineWidth_}; }
   // Notes field changes made since the last look (setters or template writes).
   void sync() const;
 
@@ -76,10 +84,13 @@ class TextLabel : public Component {
   float boxWidth_ = 0;
   float lineSpacing_ = 1.0f;
   bool richText_ = true;
+  int outlineWidth_ = 0;
+  Rgba outlineColor_{0, 0, 0, 0.85f};
   int sortingOrder_ = 0;
 
   mutable Shape seenShape_;
   mutable Rgba seenColor_{-1, -1, -1, -1};
+  mutable Rgba seenOutlineColor_{-1, -1, -1, -1};
   mutable uint64_t revision_ = 0;
   mutable bool shapeDirty_ = true;
   mutable bool tintDirty_ = true;

@@ -241,8 +241,10 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
         float w, h;
         const Texture* tex = labelTexture(*l, w, h);
         if (!tex) break;
-        float x0 = l->alignment() == TextStyle::Align::Left    ? 0.f
-                   : l->alignment() == TextStyle::Align::Right ? -w
+        // The text's own edge at the node; an outline reaches beyond it.
+        const float pad = l->outlinePadding();
+        float x0 = l->alignment() == TextStyle::Align::Left    ? -pad
+                   : l->alignment() == TextStyle::Align::Right ? pad - w
                                                                : -w / 2;
         const SceneNode& n = l->node();
         const size_t first = quadVerts_.size();

@@ -265,6 +265,30 @@ TEST_P(LabelPictureTest, GlyphsShowWhereTheRasterHasInkAndNoneIsAMissingGlyphBox
   }
 }
 
+TEST_F(LabelPictureTest, AnOutlinedLabelKeepsItsTextWhereThePlainOneIs) {
+  // White text with a black rim on the black screen: only the text shows, and it must start
+  // where the same text without a rim starts, for every alignment.
+  for (TextStyle::Align align : {TextStyle::Align::Left, TextStyle::Align::Center, TextStyle::Align::Right}) {
+    TextLabel* plain = addLabel({300, 700}, "H");
+    TextLabel* rimmed = addLabel({300, 500}, "H");
+    for (TextLabel* l : {plain, rimmed}) l->setAlignment(align);
+    rimmed->setOutlineWidth(6);
+    rimmed->setOutlineColor({0, 0, 0, 1});
+    engine.step();
+    Image img = rs->renderImage(1);
+    auto firstInk = [&](float y) {
+      for (int x = 0; x < 768; ++x)
+        if (at(img, float(x) + 0.5f, y).g > 128) return x;
+      return -1;
+    };
+    const int a = firstInk(700), b = firstInk(500);
+    ASSERT_GE(a, 0);
+    EXPECT_NEAR(b, a, 1) << "alignment " << int(align);
+    engine.world().destroyImmediate(&plain->node());
+    engine.world().destroyImmediate(&rimmed->node());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, LabelPictureTest,
                          ::testing::Values(TextCase{"Latin", "Velocrun: Ação, Ñ!"}, TextCase{"Chinese", "点击开始冲吧"}),
                          [](const auto& info) { return std::string(info.param.name); });
