@@ -125,6 +125,20 @@ def ring(size, width):
     return shade
 
 
+def badge(size, width, face, rim):
+    # The level badge in one picture: a face ringed by its rim, drawn untinted.
+    c = size / 2
+    R = size / 2 - 1
+
+    def shade(x, y):
+        d = math.hypot(x - c, y - c)
+        if d > R:
+            return (0, 0, 0, 0)
+        col = rim if d >= R - width else face
+        return (col[0], col[1], col[2], 1)
+    return shade
+
+
 def flag(size, cells):
     cell = size / cells
     r = size * 0.12
@@ -155,6 +169,7 @@ def main():
         ("Coin.png", 128, 128, coin(128)),
         ("Disc.png", 128, 128, disc(128)),
         ("Ring.png", 128, 128, ring(128, 8)),
+        ("Badge.png", 128, 128, badge(128, 8, (0.13, 0.16, 0.27), (0.33, 0.85, 1.0))),
         ("Flag.png", 64, 64, flag(64, 4)),
         ("Glow.png", 64, 64, glow(64)),
         ("Confetti.png", 32, 20, rounded(32, 20, 3)),
