@@ -19,6 +19,7 @@ void TextLabel::declare(TypeBuilder<TextLabel>& t) {
   t.field<&TextLabel::outlineWidth_>("outlineWidth");
   t.field<&TextLabel::outlineColor_>("outlineColor");
   t.field<&TextLabel::sortingOrder_>("sortingOrder");
+  t.field<&TextLabel::declutter_>("declutter");
 }
 
 void TextLabel::sync() const {

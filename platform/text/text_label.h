@@ -54,6 +54,9 @@ class TextLabel : public Component {
   float outlinePadding() const;
   int sortingOrder() const { return sortingOrder_; }
   void setSortingOrder(int order) { sortingOrder_ = order; }
+  // A tag over something in a 3D view: not drawn where it would overlap a nearer tag.
+  bool declutter() const { return declutter_; }
+  void setDeclutter(bool on) { declutter_ = on; }
 
   // The text's pixels at one pixel per unit of font size, rebuilt here when a field changed
   // since the last call (a colour change only re-tints). Empty for empty text.
@@ -87,6 +90,7 @@ class TextLabel : public Component {
   int outlineWidth_ = 0;
   Rgba outlineColor_{0, 0, 0, 0.85f};
   int sortingOrder_ = 0;
+  bool declutter_ = false;
 
   mutable Shape seenShape_;
   mutable Rgba seenColor_{-1, -1, -1, -1};

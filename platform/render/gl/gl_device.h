@@ -14,6 +14,7 @@
 #include "platform/camera/frustum.h"
 #include "platform/math/mat4.h"
 #include "platform/render/gl/gl_program.h"
+#include "platform/render/label_declutter.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/mesh_detail.h"
@@ -179,6 +180,8 @@ class Device final : public RenderDevice {
   // Streams quadVerts_ into the quad buffer and draws them with the bound program, then empties it.
   void drawQuadVerts();
   const Texture* labelTexture(const TextLabel& label, float& w, float& h);
+  // Fills hiddenTags_ with the decluttered labels among `items` that a nearer one covers.
+  void declutterLabels(const Camera& cam, const std::vector<DrawItem>& items, const Mat4& viewProj, const Viewport& vp);
   const Texture* overlayText(const std::string& text, int fontSize, Rgba color, float boxWidth, float ppu,
                              float& w, float& h);
   void drawOverlay(const Viewport& vp);
@@ -207,6 +210,11 @@ class Device final : public RenderDevice {
   // Scratch lists of a camera's transparent pass and the overlay's text key, kept between
   // frames so a steady frame allocates nothing.
   std::vector<DrawItem> items_;
+  // Decluttered tags of the camera being drawn, and those left out.
+  std::vector<TagBox> tagBoxes_;
+  std::vector<const TextLabel*> tagLabels_, hiddenTags_;
+  std::vector<uint32_t> tagOrder_;
+  std::vector<uint8_t> tagShown_;
   std::vector<OpaqueMesh> opaque_;
   std::vector<const MeshRenderer*> batch_;
   std::vector<MeshInstance> instances_;

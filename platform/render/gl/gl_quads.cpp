@@ -21,6 +21,13 @@ namespace vr::gl {
 namespace {
 
 uint64_t labelKey(const TextLabel* l) { return uint64_t(reinterpret_cast<uintptr_t>(l)); }
+
+// Where a label's picture `w` wide starts in node space: the text's own edge at the node, an
+// outline reaching beyond it.
+float labelLeftEdge(const TextLabel& l, float w) {
+  const float pad = l.outlinePadding();
+  return l.alignment() == TextStyle::Align::Left ? -pad : l.alignment() == TextStyle::Align::Right ? pad - w : -w / 2;
+}
 }  // namespace
 
 void Device::setBlend(BlendMode m) {
@@ -159,6 +166,41 @@ const Texture* Device::overlayText(const std::string& text, int fontSize, Rgba c
   return e.texture->width() ? e.texture.get() : nullptr;
 }
 
+void Device::declutterLabels(const Camera& cam, const std::vector<DrawItem>& items, const Mat4& viewProj,
+                             const Viewport& vp) {
+  hiddenTags_.clear();
+  if (cam.orthographic) return;
+  tagBoxes_.clear();
+  tagLabels_.clear();
+  for (const DrawItem& it : items) {
+    if (it.kind != DrawKind::Label) continue;
+    auto* l = static_cast<const TextLabel*>(it.ptr);
+    if (!l->declutter()) continue;
+    float w, h;
+    if (!labelTexture(*l, w, h)) continue;
+    const float x0 = labelLeftEdge(*l, w);
+    const Vec3 corners[4] = {{x0, -h / 2, 0}, {x0 + w, -h / 2, 0}, {x0 + w, h / 2, 0}, {x0, h / 2, 0}};
+    TagBox box{1e30f, 1e30f, -1e30f, -1e30f, it.depth};
+    bool ahead = true;
+    for (const Vec3& c : corners) {
+      const Vec3 p = l->node().transformPoint(c);
+      const Vec4 q = viewProj * Vec4{p.x, p.y, p.z, 1};
+      if (q.w <= 1e-6f) ahead = false;
+      if (!ahead) break;
+      const float sx = (q.x / q.w * 0.5f + 0.5f) * float(vp.w), sy = (q.y / q.w * 0.5f + 0.5f) * float(vp.h);
+      box.x0 = std::min(box.x0, sx), box.x1 = std::max(box.x1, sx);
+      box.y0 = std::min(box.y0, sy), box.y1 = std::max(box.y1, sy);
+    }
+    if (!ahead) continue;  // the near plane clips it anyway
+    tagBoxes_.push_back(box);
+    tagLabels_.push_back(l);
+  }
+  if (tagBoxes_.size() < 2) return;
+  declutterTags(tagBoxes_, tagOrder_, tagShown_);
+  for (size_t i = 0; i < tagLabels_.size(); ++i)
+    if (!tagShown_[i]) hiddenTags_.push_back(tagLabels_[i]);
+}
+
 void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const Mat4& viewProj, const Frustum& view,
                              const Viewport& vp) {
   const SceneNode& cn = cam.node();
@@ -187,6 +229,8 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
   std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     return a.order != b.order ? a.order < b.order : a.depth > b.depth;
   });
+
+  declutterLabels(cam, items, viewProj, vp);
 
   double now = Time::time();
   // Whether every sprite gathered for the next draw is pixel exact.
@@ -238,14 +282,11 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
       }
       case DrawKind::Label: {
         auto* l = static_cast<const TextLabel*>(it.ptr);
+        if (l->declutter() && std::find(hiddenTags_.begin(), hiddenTags_.end(), l) != hiddenTags_.end()) break;
         float w, h;
         const Texture* tex = labelTexture(*l, w, h);
         if (!tex) break;
-        // The text's own edge at the node; an outline reaches beyond it.
-        const float pad = l->outlinePadding();
-        float x0 = l->alignment() == TextStyle::Align::Left    ? -pad
-                   : l->alignment() == TextStyle::Align::Right ? pad - w
-                                                               : -w / 2;
+        const float x0 = labelLeftEdge(*l, w);
         const SceneNode& n = l->node();
         const size_t first = quadVerts_.size();
         appendQuad(quadVerts_, n.transformPoint({x0, -h / 2, 0}), n.transformPoint({x0 + w, -h / 2, 0}),

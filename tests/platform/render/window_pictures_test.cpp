@@ -289,6 +289,50 @@ TEST_F(LabelPictureTest, AnOutlinedLabelKeepsItsTextWhereThePlainOneIs) {
   }
 }
 
+TEST_F(PictureTest, OverlappingTagsInTheRaceViewShowOnlyTheNearest) {
+  // A red tag 10 ahead and a green one 20 ahead on the same line of sight: the green one is
+  // hidden behind the red while they overlap, shows once moved clear, and a tag that does not
+  // declutter always shows.
+  auto tag = [&](Vec3 at, Rgba color) {
+    SceneNode* n = engine.world().createNode("Tag");
+    n->setPosition(at);
+    n->setLocalScale({0.01f, 0.01f, 0.01f});
+    auto* l = n->addComponent<TextLabel>();
+    l->setText("TAG");
+    l->setFontSize(40);
+    l->setColor(color);
+    l->setDeclutter(true);
+    return l;
+  };
+  TextLabel* nearTag = tag({0, 0, 10}, {1, 0, 0, 1});
+  TextLabel* farTag = tag({0, 0, 20}, {0, 1, 0, 1});
+  auto greenShows = [&] {
+    engine.step();
+    Image img = rs->renderImage(1);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const Rgba32 p = img.pixel(x, y);
+        if (p.g > 128 && p.r < 64) return true;
+      }
+    return false;
+  };
+  auto redShows = [&] {
+    Image img = rs->renderImage(1);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (img.pixel(x, y).r > 128 && img.pixel(x, y).g < 64) return true;
+    return false;
+  };
+  EXPECT_FALSE(greenShows()) << "the far tag overlaps the near one";
+  EXPECT_TRUE(redShows());
+  farTag->node().setPosition({4, 0, 20});
+  EXPECT_TRUE(greenShows()) << "moved clear";
+  farTag->node().setPosition({0, 0, 20});
+  farTag->setDeclutter(false);
+  EXPECT_TRUE(greenShows()) << "a plain label is never hidden";
+  (void)nearTag;
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, LabelPictureTest,
                          ::testing::Values(TextCase{"Latin", "Velocrun: Ação, Ñ!"}, TextCase{"Chinese", "点击开始冲吧"}),
                          [](const auto& info) { return std::string(info.param.name); });
