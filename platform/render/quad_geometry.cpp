@@ -39,6 +39,25 @@ bool quadsPixelExact(const QuadVertex* quads, size_t count, int texW, int texH, 
   return true;
 }
 
+bool verticesOutsideView(const QuadVertex* verts, size_t count, const Mat4& viewProj) {
+  if (count == 0) return true;
+  // One bit per clip plane a vertex lies beyond; what every vertex shares is a plane that
+  // keeps them all out.
+  unsigned common = 0x3f;
+  for (size_t i = 0; i < count && common; ++i) {
+    const Vec4 c = viewProj * Vec4{verts[i].x, verts[i].y, verts[i].z, 1};
+    unsigned out = 0;
+    if (c.x < -c.w) out |= 1;
+    if (c.x > c.w) out |= 2;
+    if (c.y < -c.w) out |= 4;
+    if (c.y > c.w) out |= 8;
+    if (c.z < -c.w) out |= 16;
+    if (c.z > c.w) out |= 32;
+    common &= out;
+  }
+  return common != 0;
+}
+
 void appendRibbon(std::vector<QuadVertex>& out, const std::vector<RibbonPoint>& pts, Vec3 eye, Vec3 viewForward,
                   bool ortho) {
   size_t n = pts.size();

@@ -29,6 +29,10 @@ void appendQuad(std::vector<QuadVertex>& out, Vec3 bl, Vec3 br, Vec3 tr, Vec3 tl
 bool quadsPixelExact(const QuadVertex* quads, size_t count, int texW, int texH, const Mat4& viewProj, int vx, int vy,
                      int vw, int vh);
 
+// Whether all `count` vertices lie beyond one side of `viewProj`'s view volume: nothing of
+// them can show (a sprite parked off screen, a tag behind the camera).
+bool verticesOutsideView(const QuadVertex* verts, size_t count, const Mat4& viewProj);
+
 struct RibbonPoint {
   Vec3 position;
   float width;

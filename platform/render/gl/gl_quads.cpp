@@ -269,9 +269,13 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
           appendQuad(quadVerts_, n.transformPoint({x0, y0, 0}), n.transformPoint({x1, y0, 0}),
                      n.transformPoint({x1, y1, 0}), n.transformPoint({x0, y1, 0}), s->color, u0, v0, u1, v1);
         }
+        // A sprite wholly off screen (a trail's spark parked far away) sends nothing.
+        if (verticesOutsideView(quadVerts_.data() + first, quadVerts_.size() - first, viewProj))
+          quadVerts_.resize(first);
+        else
+          runExact = runExact && pixelExact(first, s->drawTexture(), viewProj, vp);
         // Sprites next to each other in the order that share a picture and blend go in one
         // draw: the picture is the same, and a software rasteriser pays for every draw.
-        runExact = runExact && pixelExact(first, s->drawTexture(), viewProj, vp);
         const DrawItem* next = &it + 1 != items.data() + items.size() ? &it + 1 : nullptr;
         const auto* ns = next && next->kind == DrawKind::Sprite ? static_cast<const SpriteRenderer*>(next->ptr) : nullptr;
         if (!ns || ns->drawTexture() != s->drawTexture() || ns->additive != s->additive) {
@@ -291,6 +295,10 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
         const size_t first = quadVerts_.size();
         appendQuad(quadVerts_, n.transformPoint({x0, -h / 2, 0}), n.transformPoint({x0 + w, -h / 2, 0}),
                    n.transformPoint({x0 + w, h / 2, 0}), n.transformPoint({x0, h / 2, 0}), Rgba::white());
+        if (verticesOutsideView(quadVerts_.data() + first, quadVerts_.size() - first, viewProj)) {
+          quadVerts_.resize(first);
+          break;
+        }
         flushQuads(viewProj, tex, BlendMode::Alpha, 0, pixelExact(first, tex, viewProj, vp));
         break;
       }
