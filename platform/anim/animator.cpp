@@ -118,7 +118,8 @@ void Animator::start(int index) {
 SceneNode* Animator::targetOf(const AnimClip& c) {
   if (c.target.empty()) return &node();
   SceneNode* t = node().find(c.target);
-  if (!t) {
+  // A node on its way out no longer finds its children (they go with it): nothing to say.
+  if (!t && !node().isDestroying()) {
     // Once per clip is enough to find the fault; the clip animates nothing.
     int index = int(&c - clips.data());
     if (warnedClip_ != index) {

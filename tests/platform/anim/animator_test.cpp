@@ -267,6 +267,23 @@ TEST_F(AnimatorTest, MissingTargetWarnsOnceAndAnimatesNothing) {
   EXPECT_EQ(counter->ended, 0);
 }
 
+TEST_F(AnimatorTest, ARigBeingTornDownAnimatesItsLastFrameWithoutWarnings) {
+  // Destroyed with its parts, the animator still runs the frame it was destroyed in; its
+  // target is on its way out too and is no fault of the content.
+  SceneNode* part = engine->world().createNode("Wheel");
+  part->setParent(node, false);
+  AnimClip c = hop();
+  c.target = "Wheel";
+  anim->clips = {c};
+  anim->play("Hop");
+  engine->step();
+  LogCapture log;
+  engine->world().destroy(node);
+  anim->advance(0.2f);
+  engine->step();
+  EXPECT_EQ(log.count("which is not a child"), 0);
+}
+
 TEST_F(AnimatorTest, DefaultClipStartsBeforeTheFirstFrameAndFollowsFrameTime) {
   SceneNode* n = engine->world().createNode("Other");
   auto* a = n->addComponent<Animator>();
