@@ -15,9 +15,7 @@ namespace vr {
 
 class Texture {
  public:
-  // Trilinear: smooth at any size, sampled from halved copies when shown smaller than its
-  // pixels (a tag far away keeps its thin strokes); costs the copies' upload.
-  enum class Filter { Bilinear, Point, Trilinear };
+  enum class Filter { Bilinear, Point };
   // How the GPU stores the pixels. Rgb565 keeps 16 bits a pixel (5 red, 6 green, 5 blue, no
   // alpha); the pixels in memory are rounded to those levels on every apply, so what the game
   // reads back is what the screen shows.

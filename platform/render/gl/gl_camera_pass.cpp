@@ -95,7 +95,7 @@ void Device::drawBackdrop(const Camera& cam, const Viewport&) {
   const uint8_t* px = p.currentFrame();
   if (!px || p.width() <= 0 || p.height() <= 0) return;
   if (b->uploadedSerial != p.frameSerial() || b->frame.gpu.context != context_ || !b->frame.gpu.name) {
-    upload(b->frame.gpu, p.width(), p.height(), px, Texture::Filter::Bilinear, false);
+    upload(b->frame.gpu, p.width(), p.height(), px, false, false);
     b->uploadedSerial = p.frameSerial();
     ++stats_.videoUploads;
   }

@@ -140,11 +140,11 @@ class Device final : public RenderDevice {
 
   // ---- textures (gl_textures.cpp) ----
   GLuint bind(const Texture* t);
-  void upload(Texture::Gpu& gpu, int w, int h, const uint8_t* rgba, Texture::Filter filter, bool repeat);
+  void upload(Texture::Gpu& gpu, int w, int h, const uint8_t* rgba, bool point, bool repeat);
   // Same for 16-bit 5-6-5 pixels (no alpha).
-  void upload565(Texture::Gpu& gpu, int w, int h, const uint16_t* rgb, Texture::Filter filter, bool repeat);
+  void upload565(Texture::Gpu& gpu, int w, int h, const uint16_t* rgb, bool point, bool repeat);
   // Both: (re)creates the storage when the size or format changed, else updates it in place.
-  void store(Texture::Gpu& gpu, int w, int h, int format, const void* data, Texture::Filter filter, bool repeat);
+  void store(Texture::Gpu& gpu, int w, int h, int format, const void* data, bool point, bool repeat);
   void releaseLater(const Texture::Gpu& gpu);
   static void releaseHook(const Texture::Gpu& gpu);
   // Joins and leaves the devices that freed textures are handed to.

@@ -124,10 +124,7 @@ const Texture* Device::labelTexture(const TextLabel& label, float& w, float& h) 
   // A new label at a freed label's address starts over.
   if (!e.texture || e.revision != rev || e.owner.get() != &label) {
     const Image& img = label.raster();
-    if (!e.texture) {
-      e.texture = std::make_unique<Texture>();
-      e.texture->filter = Texture::Filter::Trilinear;  // tags far away keep their strokes
-    }
+    if (!e.texture) e.texture = std::make_unique<Texture>();
     e.texture->setImage(img);
     e.revision = rev;
     e.owner = Ref<TextLabel>(&label);

@@ -40,16 +40,15 @@ namespace {
 constexpr int kRgba8 = 0, kRgb565 = 1;
 }  // namespace
 
-void Device::upload(Texture::Gpu& gpu, int w, int h, const uint8_t* rgba, Texture::Filter filter, bool repeat) {
-  store(gpu, w, h, kRgba8, rgba, filter, repeat);
+void Device::upload(Texture::Gpu& gpu, int w, int h, const uint8_t* rgba, bool point, bool repeat) {
+  store(gpu, w, h, kRgba8, rgba, point, repeat);
 }
 
-void Device::upload565(Texture::Gpu& gpu, int w, int h, const uint16_t* rgb, Texture::Filter filter, bool repeat) {
-  store(gpu, w, h, kRgb565, rgb, filter, repeat);
+void Device::upload565(Texture::Gpu& gpu, int w, int h, const uint16_t* rgb, bool point, bool repeat) {
+  store(gpu, w, h, kRgb565, rgb, point, repeat);
 }
 
-void Device::store(Texture::Gpu& gpu, int w, int h, int format, const void* data, Texture::Filter filter,
-                   bool repeat) {
+void Device::store(Texture::Gpu& gpu, int w, int h, int format, const void* data, bool point, bool repeat) {
   if (gpu.context != context_ || !gpu.name) {
     gpu = {};
     glGenTextures(1, &gpu.name);
@@ -68,11 +67,8 @@ void Device::store(Texture::Gpu& gpu, int w, int h, int format, const void* data
     gpu.height = h;
     gpu.format = format;
   }
-  const bool point = filter == Texture::Filter::Point, mips = filter == Texture::Filter::Trilinear;
   GLint f = point ? GL_NEAREST : GL_LINEAR, wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? 1000 : 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : f);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -83,10 +79,11 @@ GLuint Device::bind(const Texture* t) {
   if (!t || t->width() == 0 || t->height() == 0) t = &white_;
   Texture::Gpu& g = t->gpu;
   if (g.context != context_ || !g.name || g.revision != t->revision()) {
+    const bool point = t->filter == Texture::Filter::Point;
     if (t->format() == Texture::Format::Rgb565)
-      upload565(g, t->width(), t->height(), t->image().toRgb565().data(), t->filter, t->repeat);
+      upload565(g, t->width(), t->height(), t->image().toRgb565().data(), point, t->repeat);
     else
-      upload(g, t->width(), t->height(), t->image().pixels().data(), t->filter, t->repeat);
+      upload(g, t->width(), t->height(), t->image().pixels().data(), point, t->repeat);
     g.revision = t->revision();
   } else {
     glActiveTexture(GL_TEXTURE0);

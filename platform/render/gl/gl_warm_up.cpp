@@ -22,16 +22,14 @@ void Device::warmUp() {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-  // Pictures as the frames hold them: smooth and clamped (sprites, video), mipmapped (labels),
-  // point sampled, repeating (materials) and 16-bit.
+  // Pictures as the frames hold them: smooth and clamped (sprites, labels, video), point
+  // sampled, repeating (materials) and 16-bit.
   Texture smooth(2, 2, Rgba32{255, 255, 255, 255}), point(2, 2, Rgba32{255, 255, 255, 255}),
-      repeat(2, 2, Rgba32{255, 255, 255, 255}), packed(2, 2, Rgba32{255, 255, 255, 255}),
-      mipped(2, 2, Rgba32{255, 255, 255, 255});
+      repeat(2, 2, Rgba32{255, 255, 255, 255}), packed(2, 2, Rgba32{255, 255, 255, 255});
   point.filter = Texture::Filter::Point;
-  mipped.filter = Texture::Filter::Trilinear;
   repeat.repeat = true;
   packed.setFormat(Texture::Format::Rgb565);
-  const Texture* textures[] = {nullptr, &dot_, &smooth, &point, &repeat, &packed, &mipped};
+  const Texture* textures[] = {nullptr, &dot_, &smooth, &point, &repeat, &packed};
   const Mat4 screen = Mat4::ortho(0, 768, 0, 1024, -1, 1);
   const BlendMode blends[] = {BlendMode::Opaque, BlendMode::Alpha, BlendMode::Additive};
 

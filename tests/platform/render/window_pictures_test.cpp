@@ -108,35 +108,6 @@ TEST_F(PictureTest, TexturedSpriteShowsItsTexelsTheRightWayUpAndFlips) {
   EXPECT_TRUE(near(at(img, mid.x + 30, mid.y + 30), kBlack)) << str(at(img, mid.x + 30, mid.y + 30));
 }
 
-TEST_F(PictureTest, AMipmappedPictureKeepsThinLinesWhenShownSmaller) {
-  // 64 x 64 black with a white line one texel wide every 8 columns, shown 16 x 16 pixels: a
-  // smooth sample without mipmaps falls between the lines' texels everywhere and the lines
-  // vanish; from the mipmaps every pixel averages its 4 x 4 texels, an eighth of them white.
-  Image lines(64, 64, Rgba32{0, 0, 0, 255});
-  for (int y = 0; y < 64; ++y)
-    for (int x = 3; x < 64; x += 8) lines.setPixel(x, y, kWhite);
-  const struct {
-    Texture::Filter filter;
-    double low, high;  // mean brightness of the sprite's pixels, 0..255
-  } cases[] = {{Texture::Filter::Bilinear, 0, 8}, {Texture::Filter::Trilinear, 24, 40}};
-  for (const auto& c : cases) {
-    auto tex = std::make_shared<Texture>(lines);
-    tex->filter = c.filter;
-    SpriteRenderer* s = sprite({0.003f, 0.007f, 0}, {0.16f, 0.16f}, Rgba::white());  // off the pixel grid
-    s->texture = tex;
-    engine.step();
-    Image img = rs->renderImage(1);
-    const Vec2 mid = screenOf(s->node().position());
-    double sum = 0;
-    for (int y = -6; y < 6; ++y)
-      for (int x = -6; x < 6; ++x) sum += at(img, mid.x + float(x) + 0.5f, mid.y + float(y) + 0.5f).g;
-    const double mean = sum / 144;
-    EXPECT_GE(mean, c.low) << int(c.filter);
-    EXPECT_LE(mean, c.high) << int(c.filter);
-    engine.world().destroyImmediate(&s->node());
-  }
-}
-
 TEST_F(PictureTest, FloatPixelsAndAResizeReachTheScreenAfterApply) {
   auto tex = std::make_shared<Texture>(2, 2, Rgba32{0, 0, 0, 255});
   tex->filter = Texture::Filter::Point;
