@@ -85,6 +85,10 @@ class Device final : public RenderDevice {
   // One cached picture made from text, with the frame it was last used in.
   struct TextEntry {
     std::unique_ptr<Texture> texture;
+    // The picture at a half and a quarter of its size (made when first needed), for a tag
+    // shown that much smaller: a smooth sample of the full picture would skip thin strokes.
+    std::unique_ptr<Texture> smaller[2];
+    uint64_t smallerFor = 0;  // the revision they were made from
     uint64_t revision = 0;
     uint64_t lastUsed = 0;
     float width = 0, height = 0;  // in the units it is drawn in
@@ -180,6 +184,9 @@ class Device final : public RenderDevice {
   // Streams quadVerts_ into the quad buffer and draws them with the bound program, then empties it.
   void drawQuadVerts();
   const Texture* labelTexture(const TextLabel& label, float& w, float& h);
+  // The label's picture to sample where it shows `shrink` times smaller than its pixels (the
+  // full one below 2); labelTexture() has made the entry this frame.
+  const Texture* shrunkLabelTexture(const TextLabel& label, float shrink);
   // Fills hiddenTags_ with the decluttered labels among `items` that a nearer one covers.
   void declutterLabels(const Camera& cam, const std::vector<DrawItem>& items, const Mat4& viewProj, const Viewport& vp);
   const Texture* overlayText(const std::string& text, int fontSize, Rgba color, float boxWidth, float ppu,

@@ -138,6 +138,25 @@ const Texture* Device::labelTexture(const TextLabel& label, float& w, float& h) 
   return e.texture->width() ? e.texture.get() : nullptr;
 }
 
+const Texture* Device::shrunkLabelTexture(const TextLabel& label, float shrink) {
+  TextEntry& e = labelTextures_[labelKey(&label)];
+  if (!e.texture || e.texture->width() == 0 || !(shrink >= 2)) return e.texture.get();
+  const int level = shrink >= 4 ? 2 : 1;
+  if (e.smallerFor != e.revision) {
+    e.smaller[0].reset();
+    e.smaller[1].reset();
+    e.smallerFor = e.revision;
+  }
+  std::unique_ptr<Texture>& t = e.smaller[level - 1];
+  if (!t) {
+    const Image& full = e.texture->image();
+    // Averaged down (the resize filters what it drops), so thin strokes stay as lighter ink.
+    t = std::make_unique<Texture>(full.resized(std::max(1, full.width() >> level), std::max(1, full.height() >> level)));
+    ++stats_.textUploads;
+  }
+  return t.get();
+}
+
 const Texture* Device::overlayText(const std::string& text, int fontSize, Rgba color, float boxWidth, float ppu,
                                    float& w, float& h) {
   char key[96];
@@ -295,6 +314,7 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
         const size_t first = quadVerts_.size();
         appendQuad(quadVerts_, n.transformPoint({x0, -h / 2, 0}), n.transformPoint({x0 + w, -h / 2, 0}),
                    n.transformPoint({x0 + w, h / 2, 0}), n.transformPoint({x0, h / 2, 0}), Rgba::white());
+        if (!cam.orthographic) tex = shrunkLabelTexture(*l, quadShrink(quadVerts_.data() + first, tex->width(), tex->height(), viewProj, vp.w, vp.h));
         if (verticesOutsideView(quadVerts_.data() + first, quadVerts_.size() - first, viewProj)) {
           quadVerts_.resize(first);
           break;

@@ -1,5 +1,6 @@
 // Sprites and tags wholly outside a camera's view send nothing to the rasteriser; anything
-// with a corner in view, or straddling an edge, or spanning the view, is still drawn.
+// with a corner in view, or straddling an edge, or spanning the view, is still drawn. How much
+// a quad shrinks its picture picks the picture a far tag is sampled from.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -33,6 +34,31 @@ TEST(QuadsOutsideView, OnlyWhatLiesBeyondOneSideIsLeftOut) {
     std::vector<QuadVertex> q;
     appendQuad(q, c.bl, {c.tr.x, c.bl.y, c.bl.z}, c.tr, {c.bl.x, c.tr.y, c.tr.z}, Rgba::white());
     EXPECT_EQ(verticesOutsideView(q.data(), q.size(), c.perspective ? perspective : screen), c.outside) << c.what;
+  }
+}
+
+TEST(QuadShrink, TexelsPerScreenPixelAlongTheSideThatShrinksMore) {
+  struct Case {
+    const char* what;
+    float w, h;      // the quad's size in screen pixels
+    float u1, v1;    // the picture's part it shows (from 0, 0)
+    bool behind;     // the quad behind a perspective camera
+    float shrink;
+  } cases[] = {
+      {"at its size", 64, 32, 1, 1, false, 1},
+      {"half its size", 32, 16, 1, 1, false, 2},
+      {"a quarter across, half up: the worse side", 16, 16, 1, 1, false, 4},
+      {"magnified", 256, 128, 1, 1, false, 1},
+      {"half the picture on a quad half its size", 16, 8, 0.5f, 0.5f, false, 2},
+      {"behind the eye", 32, 16, 1, 1, true, 1},
+  };
+  const Mat4 screen = Mat4::ortho(0, 768, 0, 1024, -1, 1);
+  const Mat4 behindEye = Mat4::perspective(60, 768.f / 1024.f, 0.3f, 5000) * Mat4::translation({-384, -512, -100});
+  for (const Case& c : cases) {
+    std::vector<QuadVertex> q;
+    appendQuad(q, {100, 100, 0}, {100 + c.w, 100, 0}, {100 + c.w, 100 + c.h, 0}, {100, 100 + c.h, 0}, Rgba::white(), 0,
+               0, c.u1, c.v1);
+    EXPECT_NEAR(quadShrink(q.data(), 64, 32, c.behind ? behindEye : screen, 768, 1024), c.shrink, 1e-3f) << c.what;
   }
 }
 
