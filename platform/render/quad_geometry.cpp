@@ -59,16 +59,20 @@ bool verticesOutsideView(const QuadVertex* verts, size_t count, const Mat4& view
   return common != 0;
 }
 
+bool viewportPixel(const Mat4& viewProj, Vec3 p, int vw, int vh, float& x, float& y) {
+  const Vec4 c = viewProj * Vec4{p.x, p.y, p.z, 1};
+  if (c.w <= 1e-6f) return false;
+  x = (c.x / c.w * 0.5f + 0.5f) * float(vw);
+  y = (c.y / c.w * 0.5f + 0.5f) * float(vh);
+  return true;
+}
+
 float quadShrink(const QuadVertex* quad, int texW, int texH, const Mat4& viewProj, int vw, int vh) {
   // appendQuad's order: bottom left, bottom right, top right, (again), top left.
   const QuadVertex* corner[3] = {&quad[0], &quad[1], &quad[5]};
   float sx[3], sy[3];
-  for (int i = 0; i < 3; ++i) {
-    const Vec4 c = viewProj * Vec4{corner[i]->x, corner[i]->y, corner[i]->z, 1};
-    if (c.w <= 1e-6f) return 1;
-    sx[i] = (c.x / c.w * 0.5f + 0.5f) * float(vw);
-    sy[i] = (c.y / c.w * 0.5f + 0.5f) * float(vh);
-  }
+  for (int i = 0; i < 3; ++i)
+    if (!viewportPixel(viewProj, {corner[i]->x, corner[i]->y, corner[i]->z}, vw, vh, sx[i], sy[i])) return 1;
   const float across = std::hypot(sx[1] - sx[0], sy[1] - sy[0]), up = std::hypot(sx[2] - sx[0], sy[2] - sy[0]);
   const float texAcross = std::fabs(quad[1].u - quad[0].u) * float(texW), texUp = std::fabs(quad[5].v - quad[0].v) * float(texH);
   float shrink = 1;

@@ -33,6 +33,10 @@ bool quadsPixelExact(const QuadVertex* quads, size_t count, int texW, int texH, 
 // them can show (a sprite parked off screen, a tag behind the camera).
 bool verticesOutsideView(const QuadVertex* verts, size_t count, const Mat4& viewProj);
 
+// Where world point `p` lands in a vw x vh viewport through `viewProj`, in pixels from its
+// bottom-left corner; false (and nothing written) when it lies behind the eye.
+bool viewportPixel(const Mat4& viewProj, Vec3 p, int vw, int vh, float& x, float& y);
+
 // How many texels of a texW x texH picture one screen pixel spans on the quad appendQuad made
 // at `quad`, through `viewProj` into a vw x vh viewport: along whichever side shrinks it more
 // (2 shown at half its size; 1 at its size or larger, or when a corner lies behind the eye).

@@ -202,11 +202,9 @@ void Device::declutterLabels(const Camera& cam, const std::vector<DrawItem>& ite
     TagBox box{1e30f, 1e30f, -1e30f, -1e30f, it.depth};
     bool ahead = true;
     for (const Vec3& c : corners) {
-      const Vec3 p = l->node().transformPoint(c);
-      const Vec4 q = viewProj * Vec4{p.x, p.y, p.z, 1};
-      if (q.w <= 1e-6f) ahead = false;
+      float sx, sy;
+      ahead = viewportPixel(viewProj, l->node().transformPoint(c), vp.w, vp.h, sx, sy);
       if (!ahead) break;
-      const float sx = (q.x / q.w * 0.5f + 0.5f) * float(vp.w), sy = (q.y / q.w * 0.5f + 0.5f) * float(vp.h);
       box.x0 = std::min(box.x0, sx), box.x1 = std::max(box.x1, sx);
       box.y0 = std::min(box.y0, sy), box.y1 = std::max(box.y1, sy);
     }
@@ -314,11 +312,14 @@ void Device::drawTransparent(const Camera& cam, const FrameScene& scene, const M
         const size_t first = quadVerts_.size();
         appendQuad(quadVerts_, n.transformPoint({x0, -h / 2, 0}), n.transformPoint({x0 + w, -h / 2, 0}),
                    n.transformPoint({x0 + w, h / 2, 0}), n.transformPoint({x0, h / 2, 0}), Rgba::white());
-        if (!cam.orthographic) tex = shrunkLabelTexture(*l, quadShrink(quadVerts_.data() + first, tex->width(), tex->height(), viewProj, vp.w, vp.h));
         if (verticesOutsideView(quadVerts_.data() + first, quadVerts_.size() - first, viewProj)) {
           quadVerts_.resize(first);
           break;
         }
+        // Far down the road a tag samples a copy of its picture averaged to about its size.
+        if (!cam.orthographic)
+          tex = shrunkLabelTexture(*l, quadShrink(quadVerts_.data() + first, tex->width(), tex->height(), viewProj,
+                                                  vp.w, vp.h));
         flushQuads(viewProj, tex, BlendMode::Alpha, 0, pixelExact(first, tex, viewProj, vp));
         break;
       }
