@@ -8,8 +8,8 @@
 #include "menus/menu_manager.h"
 #include "menus/sub_game_over.h"
 #include "menus/sub_main.h"
-#include "menus/toolkit/menu_support.h"
-#include "menus/toolkit/menu_touch_component.h"
+#include "ui/menu_support.h"
+#include "ui/menu_touch_component.h"
 #include "platform/base/log.h"
 #include "platform/camera/camera.h"
 #include "platform/input/input.h"
@@ -24,7 +24,7 @@
 #include "race/director/engine.h"
 #include "race/director/maestro.h"
 #include "race/stage/video_actor.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 namespace {
 

@@ -33,8 +33,8 @@
 #include "services/dev_tools/dev_settings.h"
 #include "services/game_center.h"
 #include "services/service_settings.h"
-#include "shell/core/aux_functions.h"
-#include "shell/core/fatal_stop.h"
+#include "core/aux_functions.h"
+#include "core/fatal_stop.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "progress/profile_manager.h"
 #include "race/car/jumper.h"
 #include "race/director/engine.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 clRaceTracker::clRaceTracker(vr::Engine& engine, int64_t maxRaces) : engine_(engine), maxRaces_(maxRaces) {
   logicMs_.reserve(kCap);

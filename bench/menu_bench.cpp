@@ -31,7 +31,7 @@
 #include "platform/scene/layers.h"
 #include "platform/settings/settings.h"
 #include "services/service_settings.h"
-#include "shell/core/aux_functions.h"
+#include "core/aux_functions.h"
 
 namespace {
 

@@ -56,7 +56,7 @@
 #include "race/director/maestro.h"
 #include "race/stage/video_stage.h"
 #include "services/service_settings.h"
-#include "shell/core/aux_functions.h"
+#include "core/aux_functions.h"
 
 namespace {
 

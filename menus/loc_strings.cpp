@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/base/log.h"
-#include "shell/core/game_data.h"
+#include "core/game_data.h"
 
 static_assert(clLocStrings::cLANGUAGE_COUNT == clGameData::cLANGUAGE_IDX_CN + 1,
               "one text column per language index");

@@ -1,12 +1,12 @@
 #include "menus/menu_camera.h"
 
-#include "menus/toolkit/menu_support.h"
+#include "ui/menu_support.h"
 #include "platform/base/log.h"
 #include "platform/camera/camera.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/templates/type_registry.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 void clMenuCamera::declare(vr::TypeBuilder<clMenuCamera>& t) { t.field<&clMenuCamera::pEnabled>("pEnabled"); }
 

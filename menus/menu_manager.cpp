@@ -4,16 +4,16 @@
 
 #include "menus/popup_manager.h"
 #include "menus/sub_menu.h"
-#include "menus/toolkit/menu_support.h"
+#include "ui/menu_support.h"
 #include "platform/base/log.h"
 #include "platform/camera/camera.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/templates/type_registry.h"
 #include "services/news_manager.h"
-#include "shell/core/game_refs.h"
-#include "shell/core/notification_center.h"
-#include "shell/core/notification_names.h"
+#include "core/game_refs.h"
+#include "core/notification_center.h"
+#include "core/notification_names.h"
 
 namespace {
 using N = clNotificationNames;

@@ -17,7 +17,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "platform/templates/node_template.h"
-#include "shell/core/flow_links.h"
+#include "core/flow_links.h"
 
 namespace vr {
 class Camera;

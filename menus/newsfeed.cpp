@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "menus/menu_camera.h"
-#include "menus/toolkit/menu_support.h"
+#include "ui/menu_support.h"
 #include "platform/base/log.h"
 #include "platform/base/platform_id.h"
 #include "platform/camera/camera.h"
@@ -17,7 +17,7 @@
 #include "platform/touch/touch_areas.h"
 #include "platform/video/video_player.h"
 #include "services/news_manager.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 void clNewsfeed::declare(vr::TypeBuilder<clNewsfeed>& t) {
   t.field<&clNewsfeed::pRoot>("pRoot")

@@ -7,8 +7,8 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/templates/type_registry.h"
-#include "shell/core/name_table.h"
-#include "shell/core/notification_center.h"
+#include "core/name_table.h"
+#include "core/notification_center.h"
 
 void clPopupManager::declare(vr::TypeBuilder<clPopupManager>& t) {
   t.field<&clPopupManager::pPopupDefinitions>("pPopupDefinitions")

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "menus/toolkit/menu_touch_component.h"
+#include "ui/menu_touch_component.h"
 #include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/image/image_codec.h"
@@ -11,8 +11,8 @@
 #include "platform/render/texture.h"
 #include "platform/templates/type_registry.h"
 #include "services/news_manager.h"
-#include "shell/core/aux_functions.h"
-#include "shell/core/game_refs.h"
+#include "core/aux_functions.h"
+#include "core/game_refs.h"
 
 void clPopupNewsfeed::declare(vr::TypeBuilder<clPopupNewsfeed>& t) {
   t.field<&clPopupNewsfeed::newsFeedImage>("newsFeedImage")

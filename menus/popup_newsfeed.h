@@ -7,7 +7,7 @@
 #include <string>
 
 #include "menus/popup.h"
-#include "menus/toolkit/menu_touch_component.h"
+#include "ui/menu_touch_component.h"
 #include "platform/scene/handle.h"
 
 namespace vr {

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "menus/loc_strings.h"
-#include "menus/toolkit/menu_touch_component.h"
+#include "ui/menu_touch_component.h"
 #include "platform/base/log.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/type_registry.h"
 #include "platform/text/text_label.h"
-#include "shell/core/aux_functions.h"
-#include "shell/core/game_data.h"
+#include "core/aux_functions.h"
+#include "core/game_data.h"
 
 void clPopupOk::declare(vr::TypeBuilder<clPopupOk>& t) {
   t.field<&clPopupOk::caption>("caption")

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "menus/popup.h"
-#include "menus/toolkit/menu_touch_component.h"
+#include "ui/menu_touch_component.h"
 #include "platform/scene/handle.h"
 #include "platform/text/text_label.h"
 

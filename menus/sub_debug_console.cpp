@@ -3,7 +3,7 @@
 #include <string>
 
 #include "menus/menu_manager.h"
-#include "menus/toolkit/menu_position_component.h"
+#include "ui/menu_position_component.h"
 #include "platform/base/log.h"
 #include "platform/render/debug_ui.h"
 #include "platform/render/overlay.h"
@@ -11,7 +11,7 @@
 #include "platform/scene/world.h"
 #include "platform/templates/type_registry.h"
 #include "services/dev_tools/dev_tools.h"
-#include "shell/core/notification_center.h"
+#include "core/notification_center.h"
 
 namespace {
 

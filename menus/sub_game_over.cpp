@@ -1,9 +1,9 @@
 #include "menus/sub_game_over.h"
 
 #include "menus/menu_manager.h"
-#include "menus/toolkit/menu_position_component.h"
-#include "menus/toolkit/menu_support.h"
-#include "menus/toolkit/menu_touch_component.h"
+#include "ui/menu_position_component.h"
+#include "ui/menu_support.h"
+#include "ui/menu_touch_component.h"
 #include "platform/base/log.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_node.h"
@@ -13,11 +13,11 @@
 #include "race/car/jumper.h"
 #include "race/director/engine.h"
 #include "services/game_center.h"
-#include "shell/core/aux_functions.h"
-#include "shell/core/flow_links.h"
-#include "shell/core/game_refs.h"
-#include "shell/core/notification_center.h"
-#include "shell/core/notification_names.h"
+#include "core/aux_functions.h"
+#include "core/flow_links.h"
+#include "core/game_refs.h"
+#include "core/notification_center.h"
+#include "core/notification_names.h"
 
 namespace {
 using N = clNotificationNames;

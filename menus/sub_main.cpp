@@ -2,9 +2,9 @@
 
 #include "menus/menu_manager.h"
 #include "menus/popup_manager.h"
-#include "menus/toolkit/menu_position_component.h"
-#include "menus/toolkit/menu_shaker.h"
-#include "menus/toolkit/menu_touch_component.h"
+#include "ui/menu_position_component.h"
+#include "ui/menu_shaker.h"
+#include "ui/menu_touch_component.h"
 #include "platform/base/log.h"
 #include "platform/input/input.h"
 #include "platform/render/sprite_renderer.h"
@@ -15,11 +15,11 @@
 #include "progress/profile_manager.h"
 #include "services/android_tools.h"
 #include "services/sound_manager.h"
-#include "shell/core/aux_functions.h"
-#include "shell/core/flow_links.h"
-#include "shell/core/game_refs.h"
-#include "shell/core/notification_center.h"
-#include "shell/core/notification_names.h"
+#include "core/aux_functions.h"
+#include "core/flow_links.h"
+#include "core/game_refs.h"
+#include "core/notification_center.h"
+#include "core/notification_names.h"
 
 namespace {
 

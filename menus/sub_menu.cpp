@@ -1,7 +1,7 @@
 #include "menus/sub_menu.h"
 
 #include "menus/menu_manager.h"
-#include "menus/toolkit/fade_shadow.h"
+#include "ui/fade_shadow.h"
 #include "platform/base/log.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/node_template.h"

@@ -8,7 +8,7 @@
 #include "menus/popup_manager.h"
 #include "menus/sub_debug_console.h"
 #include "menus/sub_main.h"
-#include "menus/toolkit/menu_position_component.h"
+#include "ui/menu_position_component.h"
 #include "platform/base/log.h"
 #include "platform/device/browser.h"
 #include "platform/render/sprite_renderer.h"
@@ -24,10 +24,10 @@
 #include "services/game_center.h"
 #include "services/service_settings.h"
 #include "services/sound_manager.h"
-#include "shell/core/game_data.h"
-#include "shell/core/game_defs.h"
-#include "shell/core/game_refs.h"
-#include "shell/core/notification_center.h"
+#include "core/game_data.h"
+#include "core/game_defs.h"
+#include "core/game_refs.h"
+#include "core/notification_center.h"
 
 // ---------------------------------------------------------------------------------------------
 // clLocLabel

@@ -1,11 +1,11 @@
 #include "menus/sub_pause.h"
 
 #include "menus/sub_options.h"
-#include "menus/toolkit/menu_position_component.h"
+#include "ui/menu_position_component.h"
 #include "platform/base/log.h"
 #include "platform/templates/type_registry.h"
 #include "race/director/engine.h"
-#include "shell/core/notification_center.h"
+#include "core/notification_center.h"
 
 void clSubPause::declare(vr::TypeBuilder<clSubPause>& t) {
   t.field<&clSubPause::pMainPivot>("pMainPivot");

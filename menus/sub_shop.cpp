@@ -1,9 +1,9 @@
 #include "menus/sub_shop.h"
 
 #include "menus/sub_options.h"
-#include "menus/toolkit/menu_position_component.h"
+#include "ui/menu_position_component.h"
 #include "platform/templates/type_registry.h"
-#include "shell/core/notification_center.h"
+#include "core/notification_center.h"
 
 void clSubSimplePage::declare(vr::TypeBuilder<clSubSimplePage>& t) {
   t.field<&clSubSimplePage::pMainPivot>("pMainPivot");

@@ -3,13 +3,13 @@
 #include "platform/anim/animator.h"
 
 #include "menus/menu_manager.h"
-#include "menus/toolkit/menu_position_component.h"
+#include "ui/menu_position_component.h"
 #include "platform/base/log.h"
 #include "platform/templates/type_registry.h"
 #include "race/tutorial/tutorial.h"
-#include "shell/core/flow_links.h"
-#include "shell/core/notification_center.h"
-#include "shell/core/notification_names.h"
+#include "core/flow_links.h"
+#include "core/notification_center.h"
+#include "core/notification_names.h"
 
 void clSubTutorial::declare(vr::TypeBuilder<clSubTutorial>& t) {
   t.field<&clSubTutorial::pMainPivot>("pMainPivot").field<&clSubTutorial::tutorialAnimator>("tutorialAnimator");

@@ -8,12 +8,12 @@
 #include "platform/base/log.h"
 #include "platform/templates/node_template.h"
 #include "progress/profile_manager.h"
-#include "shell/core/aux_functions.h"
-#include "shell/core/game_defs.h"
-#include "shell/core/game_refs.h"
-#include "shell/core/notification_center.h"
-#include "shell/core/notification_names.h"
-#include "shell/core/playfield.h"
+#include "core/aux_functions.h"
+#include "core/game_defs.h"
+#include "core/game_refs.h"
+#include "core/notification_center.h"
+#include "core/notification_names.h"
+#include "core/playfield.h"
 
 namespace {
 constexpr const char* kObservedNames[] = {

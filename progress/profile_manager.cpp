@@ -9,8 +9,8 @@
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "progress/profile_file.h"
-#include "shell/core/aux_functions.h"
-#include "shell/core/game_data.h"
+#include "core/aux_functions.h"
+#include "core/game_data.h"
 
 using Defs = clProfileManagerDefs;
 

@@ -9,8 +9,8 @@
 #include "progress/profile_manager.h"
 #include "services/android_tools.h"
 #include "services/service_settings.h"
-#include "shell/core/aux_functions.h"
-#include "shell/core/game_refs.h"
+#include "core/aux_functions.h"
+#include "core/game_refs.h"
 
 using namespace vr::ads;
 

@@ -2,7 +2,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "services/ad_manager.h"
-#include "shell/core/notification_center.h"
+#include "core/notification_center.h"
 
 using namespace vr::ads;
 

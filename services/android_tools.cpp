@@ -9,7 +9,7 @@
 #include "platform/image/image_codec.h"
 #include "platform/render/texture.h"
 #include "services/service_settings.h"
-#include "shell/core/aux_functions.h"
+#include "core/aux_functions.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/core/game_data.h"
+#include "core/game_data.h"
 
 namespace vr {
 class Texture;

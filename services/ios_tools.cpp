@@ -2,7 +2,7 @@
 
 #include "platform/base/platform_id.h"
 #include "progress/profile_manager.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 bool clIOSTools::Impact(ImpactFeedback) {
   const clProfileManager* profile = clGameRefs::pProfileManager.get();

@@ -14,8 +14,8 @@
 #include "platform/web/web_system.h"
 #include "services/news_file.h"
 #include "services/service_settings.h"
-#include "shell/core/aux_functions.h"
-#include "shell/core/game_defs.h"
+#include "core/aux_functions.h"
+#include "core/game_defs.h"
 
 namespace {
 

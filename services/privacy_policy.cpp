@@ -3,7 +3,7 @@
 #include "platform/base/log.h"
 #include "platform/device/browser.h"
 #include "services/service_settings.h"
-#include "shell/core/notification_center.h"
+#include "core/notification_center.h"
 
 void clPrivacyPolicy::declare(vr::TypeBuilder<clPrivacyPolicy>& t) {
   t.handler<&clPrivacyPolicy::NTF_PRIVACY_POLICY>(cNTF_PRIVACY_POLICY);

@@ -7,7 +7,7 @@
 #include "services/android_tools.h"
 #include "services/privacy_policy.h"
 #include "services/sound_manager.h"
-#include "shell/core/game_data.h"
+#include "core/game_data.h"
 
 void registerServiceTypes() {
   vr::registerAudioTypes();

@@ -9,7 +9,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/templates/node_template.h"
 #include "services/sound_file.h"
-#include "shell/core/aux_functions.h"
+#include "core/aux_functions.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "platform/scene/world.h"
 #include "platform/templates/node_template.h"
 #include "progress/profile_manager.h"
-#include "shell/core/fatal_stop.h"
-#include "shell/core/flow_links.h"
-#include "shell/core/game_data.h"
-#include "shell/core/game_defs.h"
+#include "core/fatal_stop.h"
+#include "core/flow_links.h"
+#include "core/game_data.h"
+#include "core/game_defs.h"
 #include "shell/service_calls.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 void clGameManager::declare(vr::TypeBuilder<clGameManager>& t) {
   // The ad manager reaches it by name when an interstitial has closed or cannot show.

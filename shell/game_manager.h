@@ -9,7 +9,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/templates/type_registry.h"
-#include "shell/core/flow_links.h"
+#include "core/flow_links.h"
 
 
 class clGameManager : public vr::Behaviour, public clGameFlowLink {

@@ -3,13 +3,13 @@
 #include "platform/loop/time.h"
 #include "platform/math/color.h"
 #include "progress/profile_manager.h"
-#include "shell/core/fatal_stop.h"
-#include "shell/core/flow_links.h"
-#include "shell/core/game_data.h"
+#include "core/fatal_stop.h"
+#include "core/flow_links.h"
+#include "core/game_data.h"
 #include "shell/game_manager.h"
 #include "shell/service_calls.h"
-#include "shell/core/game_refs.h"
-#include "shell/core/playfield.h"
+#include "core/game_refs.h"
+#include "core/playfield.h"
 #include "shell/screen_fader.h"
 
 namespace {

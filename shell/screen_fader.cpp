@@ -5,7 +5,7 @@
 #include "platform/loop/time.h"
 #include "platform/render/overlay.h"
 #include "platform/scene/world.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 
 namespace {
 // Colour equality as the engine defines it: squared distance of the components below 1e-10.

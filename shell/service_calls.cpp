@@ -5,7 +5,7 @@
 #include "services/news_manager.h"
 #include "services/service_settings.h"
 #include "services/sound_manager.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 namespace shell_services {
 

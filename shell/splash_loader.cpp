@@ -3,7 +3,7 @@
 #include "platform/render/overlay.h"
 #include "platform/scene/world.h"
 #include "platform/text/text_raster.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 
 void clSplashLoader::onUpdate() {
   // Held by handle: a loader that destroyed itself this frame still resolves until the frame

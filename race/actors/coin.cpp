@@ -9,7 +9,7 @@
 #include "race/actors/race_links.h"
 #include "race/car/jumper.h"
 #include "race/effects/effect_pool.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 
 void clCoin::declare(vr::TypeBuilder<clCoin>& t) { t.field<&clCoin::coinMesh>("coinMesh"); }
 

@@ -16,8 +16,8 @@
 #include "race/actors/race_links.h"
 #include "race/stage/theme_manager.h"
 #include "race/stage/video_actor.h"
-#include "shell/core/game_defs.h"
-#include "shell/core/game_refs.h"
+#include "core/game_defs.h"
+#include "core/game_refs.h"
 
 void clEnemy_A::stBotProfile::declareFields(vr::RecordFields<stBotProfile>& f) {
   f.add<&stBotProfile::activationRange>("activationRange");

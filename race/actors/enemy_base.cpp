@@ -9,9 +9,9 @@
 #include "race/actors/race_links.h"
 #include "race/car/jumper.h"
 #include "race/stage/video_actor.h"
-#include "shell/core/game_defs.h"
-#include "shell/core/notification_center.h"
-#include "shell/core/notification_names.h"
+#include "core/game_defs.h"
+#include "core/notification_center.h"
+#include "core/notification_names.h"
 
 void clEnemyBase::declare(vr::TypeBuilder<clEnemyBase>& t) {
   t.field<&clEnemyBase::spawnRegionGUID>("spawnRegionGUID")

@@ -12,7 +12,7 @@
 #include "platform/scene/world.h"
 #include "race/actors/enemy_base.h"
 #include "race/actors/spawn_region.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 
 namespace {
 // "Game/Enemies/BotCar" -> "BotCar": the name the clones are numbered after.

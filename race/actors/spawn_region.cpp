@@ -12,7 +12,7 @@
 #include "race/actors/enemy_dispenser.h"
 #include "race/car/jumper.h"
 #include "race/actors/race_links.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 void clSpawnRegion::declare(vr::TypeBuilder<clSpawnRegion>& t) {
   t.field<&clSpawnRegion::enemyType>("enemyType")

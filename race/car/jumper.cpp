@@ -22,10 +22,10 @@
 #include "race/stage/video_stage.h"
 #include "race/tutorial/tutorial.h"
 #include "services/ios_tools.h"
-#include "shell/core/game_defs.h"
-#include "shell/core/game_refs.h"
-#include "shell/core/notification_center.h"
-#include "shell/core/notification_names.h"
+#include "core/game_defs.h"
+#include "core/game_refs.h"
+#include "core/notification_center.h"
+#include "core/notification_names.h"
 
 namespace {
 // Mathf.Lerp: t clamped to 0..1.

@@ -1,6 +1,6 @@
 // The car's input tracker: one reading of the finger (or the desktop mouse) per frame, with the
 // press's edges, its movement since the previous frame and the tap and swipe-up flags.
-#include "menus/toolkit/menu_touch_component.h"
+#include "ui/menu_touch_component.h"
 #include "platform/base/platform_id.h"
 #include "platform/input/input.h"
 #include "platform/loop/time.h"

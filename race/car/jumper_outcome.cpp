@@ -17,8 +17,8 @@
 #include "race/stage/video_actor.h"
 #include "race/tutorial/tutorial.h"
 #include "services/ios_tools.h"
-#include "shell/core/game_defs.h"
-#include "shell/core/game_refs.h"
+#include "core/game_defs.h"
+#include "core/game_refs.h"
 
 namespace {
 constexpr const char* cPARTICLE_CONFETTI = "ConfettiCelebration";

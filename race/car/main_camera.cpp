@@ -12,10 +12,10 @@
 #include "platform/templates/type_registry.h"
 #include "race/car/jumper.h"
 #include "race/director/engine.h"
-#include "shell/core/game_defs.h"
-#include "shell/core/game_refs.h"
-#include "shell/core/notification_center.h"
-#include "shell/core/notification_names.h"
+#include "core/game_defs.h"
+#include "core/game_refs.h"
+#include "core/notification_center.h"
+#include "core/notification_names.h"
 
 namespace {
 float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }

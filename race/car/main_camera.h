@@ -16,7 +16,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "platform/templates/field_codec.h"
-#include "shell/core/flow_links.h"
+#include "core/flow_links.h"
 
 namespace vr {
 class Camera;

@@ -10,8 +10,8 @@
 #include "race/car/main_camera.h"
 #include "race/director/engine.h"
 #include "race/director/maestro.h"
-#include "shell/core/notification_center.h"
-#include "shell/core/notification_names.h"
+#include "core/notification_center.h"
+#include "core/notification_names.h"
 
 namespace {
 float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }

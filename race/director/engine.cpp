@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "menus/toolkit/menu_gauge.h"
-#include "menus/toolkit/menu_touch_component.h"
+#include "ui/menu_gauge.h"
+#include "ui/menu_touch_component.h"
 #include "platform/base/log.h"
 #include "platform/loop/time.h"
 #include "platform/scene/scene_node.h"
@@ -22,9 +22,9 @@
 #include "race/interface/interface.h"
 #include "race/stage/road_manager.h"
 #include "race/tutorial/tutorial.h"
-#include "shell/core/game_refs.h"
-#include "shell/core/notification_center.h"
-#include "shell/core/notification_names.h"
+#include "core/game_refs.h"
+#include "core/notification_center.h"
+#include "core/notification_names.h"
 
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
-#include "shell/core/flow_links.h"
+#include "core/flow_links.h"
 
 namespace vr {
 template <class T>

@@ -17,7 +17,7 @@
 #include "race/director/platform_base.h"
 #include "race/stage/theme_manager.h"
 #include "race/stage/video_stage.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 namespace {
 int32_t playerLevel() {

@@ -14,7 +14,7 @@
 #include "race/interface/interface.h"
 #include "race/stage/video_actor.h"
 #include "race/stage/video_stage.h"
-#include "shell/core/flow_links.h"
+#include "core/flow_links.h"
 
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/templates/type_registry.h"
 #include "race/director/engine.h"
 #include "race/director/maestro.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 
 void clPlatformBase::declare(vr::TypeBuilder<clPlatformBase>& t) {
   t.field<&clPlatformBase::platformType>("platformType")

@@ -10,7 +10,7 @@
 #include "platform/templates/node_template.h"
 #include "platform/templates/type_registry.h"
 #include "race/effects/auto_destruct_particle_system.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 
 void stPooledEffect::declareFields(vr::RecordFields<stPooledEffect>& f) {
   f.add<&stPooledEffect::name>("name");

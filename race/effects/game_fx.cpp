@@ -7,8 +7,8 @@
 #include "race/director/engine.h"
 #include "race/effects/effect_pool.h"
 #include "services/sound_manager.h"
-#include "shell/core/game_defs.h"
-#include "shell/core/game_refs.h"
+#include "core/game_defs.h"
+#include "core/game_refs.h"
 
 std::array<stManagedSound, clGameFx::cMANAGED_SOUND_COUNT> clGameFx::mDefaultManagedSounds() {
   using D = clGameDefs;

@@ -1,4 +1,4 @@
-#include "menus/toolkit/register_toolkit_types.h"
+#include "ui/register_toolkit_types.h"
 #include "platform/templates/type_registry.h"
 #include "race/effects/animation_event_relay.h"
 #include "race/effects/auto_destruct_particle_system.h"

@@ -1,6 +1,6 @@
 #include "race/effects/text_particle.h"
 
-#include "menus/toolkit/menu_color_fader.h"
+#include "ui/menu_color_fader.h"
 #include "platform/loop/time.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"

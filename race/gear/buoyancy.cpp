@@ -5,7 +5,7 @@
 #include "platform/loop/time.h"
 #include "platform/scene/scene_node.h"
 #include "race/gear/gear_links.h"
-#include "shell/core/interpolator.h"
+#include "core/interpolator.h"
 
 namespace {
 float lerp(float a, float b, float t) { return a + (b - a) * t; }

@@ -9,7 +9,7 @@
 #include "race/director/engine.h"
 #include "race/effects/game_fx.h"
 #include "race/interface/interface.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 namespace gear_links {
 

@@ -5,7 +5,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "race/gear/gear_links.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 
 void clInventory::declare(vr::TypeBuilder<clInventory>& t) {
   t.field<&clInventory::knownItemPrefabs>("knownItemPrefabs").field<&clInventory::slotPivots>("slotPivots");

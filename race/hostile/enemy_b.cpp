@@ -8,7 +8,7 @@
 #include "platform/templates/type_registry.h"
 #include "race/director/maestro.h"
 #include "race/effects/game_fx.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 
 void clEnemy_B::declare(vr::TypeBuilder<clEnemy_B>&) {}
 

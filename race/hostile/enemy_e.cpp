@@ -16,7 +16,7 @@
 #include "race/director/maestro.h"
 #include "race/effects/game_fx.h"
 #include "race/hostile/ik_control.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 
 void clEnemy_E::declare(vr::TypeBuilder<clEnemy_E>& t) {
   t.field<&clEnemy_E::rb>("rb")

@@ -11,7 +11,7 @@
 #include "platform/templates/type_registry.h"
 #include "race/actors/enemy_factory.h"
 #include "race/effects/game_fx.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 
 void clEnemy_F::declare(vr::TypeBuilder<clEnemy_F>& t) {
   t.field<&clEnemy_F::rb>("rb")

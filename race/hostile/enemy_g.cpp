@@ -12,7 +12,7 @@
 #include "race/car/jumper.h"
 #include "race/director/engine.h"
 #include "race/effects/game_fx.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 
 void clEnemy_G::declare(vr::TypeBuilder<clEnemy_G>& t) {
   t.field<&clEnemy_G::rb>("rb")

@@ -19,7 +19,7 @@
 #include "race/director/maestro.h"
 #include "race/effects/game_fx.h"
 #include "race/hostile/ik_control.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 
 void clEnemy_H::declare(vr::TypeBuilder<clEnemy_H>& t) {
   t.field<&clEnemy_H::cMETA_SHOT_HIGH>("cMETA_SHOT_HIGH")

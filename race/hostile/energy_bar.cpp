@@ -1,6 +1,6 @@
 #include "race/hostile/energy_bar.h"
 
-#include "menus/toolkit/menu_gauge.h"
+#include "ui/menu_gauge.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/type_registry.h"
 

@@ -1,6 +1,6 @@
 #include "race/interface/best_score_locator.h"
 
-#include "menus/toolkit/menu_color_fader.h"
+#include "ui/menu_color_fader.h"
 #include "platform/loop/time.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/type_registry.h"

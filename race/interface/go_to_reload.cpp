@@ -1,6 +1,6 @@
 #include "race/interface/go_to_reload.h"
 
-#include "menus/toolkit/menu_support.h"
+#include "ui/menu_support.h"
 #include "platform/camera/camera.h"
 #include "platform/loop/time.h"
 #include "platform/render/trail_renderer.h"

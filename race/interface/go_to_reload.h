@@ -12,7 +12,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "platform/templates/field_codec.h"
-#include "shell/core/interpolator.h"
+#include "core/interpolator.h"
 
 namespace vr {
 class TrailRenderer;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "menus/toolkit/menu_support.h"
+#include "ui/menu_support.h"
 #include "platform/camera/camera.h"
 #include "platform/loop/time.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/type_registry.h"
 #include "platform/text/text_label.h"
-#include "shell/core/aux_functions.h"
-#include "shell/core/game_data.h"
+#include "core/aux_functions.h"
+#include "core/game_data.h"
 
 void clHUD::clEntry::declareFields(vr::RecordFields<clEntry>& f) {
   f.add<&clEntry::pTransform>("pTransform");

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "menus/toolkit/menu_gauge.h"
-#include "menus/toolkit/menu_position_component.h"
-#include "menus/toolkit/menu_scaler.h"
+#include "ui/menu_gauge.h"
+#include "ui/menu_position_component.h"
+#include "ui/menu_scaler.h"
 #include "platform/loop/time.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/type_registry.h"
@@ -18,7 +18,7 @@
 #include "race/interface/profit_informer.h"
 #include "race/stage/video_stage.h"
 #include "services/ios_tools.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 void clInterface::declare(vr::TypeBuilder<clInterface>& t) {
   t.field<&clInterface::txtPatternString>("txtPatternString")

@@ -1,4 +1,4 @@
-#include "menus/toolkit/register_toolkit_types.h"
+#include "ui/register_toolkit_types.h"
 #include "platform/templates/type_registry.h"
 #include "race/interface/best_score_locator.h"
 #include "race/interface/go_to_reload.h"

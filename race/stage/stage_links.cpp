@@ -7,7 +7,7 @@
 #include "race/car/main_camera.h"
 #include "race/director/engine.h"
 #include "race/director/maestro.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 namespace stage_links {
 

@@ -10,7 +10,7 @@
 #include "platform/scene/handle.h"
 #include "platform/templates/node_template.h"
 #include "platform/templates/type_registry.h"
-#include "shell/core/flow_links.h"
+#include "core/flow_links.h"
 
 namespace vr {
 class Material;

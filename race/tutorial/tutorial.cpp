@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "menus/toolkit/menu_position_component.h"
-#include "menus/toolkit/menu_scaler.h"
+#include "ui/menu_position_component.h"
+#include "ui/menu_scaler.h"
 #include "platform/base/log.h"
 #include "platform/loop/time.h"
 #include "platform/scene/scene_node.h"
@@ -14,9 +14,9 @@
 #include "progress/profile_manager.h"
 #include "race/director/engine.h"
 #include "services/dev_tools/dev_settings.h"
-#include "shell/core/flow_links.h"
-#include "shell/core/game_data.h"
-#include "shell/core/game_refs.h"
+#include "core/flow_links.h"
+#include "core/game_data.h"
+#include "core/game_refs.h"
 
 void clTutorial::declare(vr::TypeBuilder<clTutorial>& t) {
   t.field<&clTutorial::pivot>("pivot")

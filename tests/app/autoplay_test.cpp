@@ -4,7 +4,7 @@
 
 #include "app/autoplay.h"
 #include "platform/touch/touch_area.h"
-#include "tests/menus/toolkit/toolkit_fixture.h"
+#include "tests/ui/toolkit_fixture.h"
 
 namespace {
 

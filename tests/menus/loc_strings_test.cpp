@@ -12,7 +12,7 @@
 #include "platform/text/font_set.h"
 #include "platform/text/rich_text.h"
 #include "platform/text/text_raster.h"
-#include "shell/core/game_data.h"
+#include "core/game_data.h"
 
 namespace {
 

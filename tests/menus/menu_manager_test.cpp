@@ -7,7 +7,7 @@
 #include "menu_fixture.h"
 #include "menus/popup_manager.h"
 #include "menus/sub_menu.h"
-#include "menus/toolkit/fade_shadow.h"
+#include "ui/fade_shadow.h"
 #include "platform/camera/camera.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "menus/sub_debug_console.h"
 #include "menus/sub_game_over.h"
 #include "menus/sub_options.h"
-#include "menus/toolkit/menu_scaler.h"
+#include "ui/menu_scaler.h"
 #include "platform/camera/virtual_screen.h"
 #include "platform/image/image_codec.h"
 #include "platform/render/render_system.h"

@@ -8,10 +8,10 @@
 #include "menus/popup_manager.h"
 #include "menus/popups.h"
 #include "menus/sub_menu.h"
-#include "menus/toolkit/fade_shadow.h"
-#include "menus/toolkit/menu_position_component.h"
+#include "ui/fade_shadow.h"
+#include "ui/menu_position_component.h"
 #include "platform/camera/camera.h"
-#include "shell/core/name_table.h"
+#include "core/name_table.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "game_over_fixture.h"
 #include "menus/sub_game_over.h"
-#include "menus/toolkit/menu_position_component.h"
+#include "ui/menu_position_component.h"
 #include "platform/base/files.h"
 #include "platform/camera/camera.h"
 #include "progress/profile_manager.h"

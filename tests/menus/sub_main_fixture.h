@@ -11,8 +11,8 @@
 
 #include "menu_fixture.h"
 #include "menus/sub_main.h"
-#include "menus/toolkit/menu_position_component.h"
-#include "menus/toolkit/menu_shaker.h"
+#include "ui/menu_position_component.h"
+#include "ui/menu_shaker.h"
 #include "platform/base/clock.h"
 #include "platform/base/files.h"
 #include "platform/camera/camera.h"
@@ -23,7 +23,7 @@
 #include "progress/register_types.h"
 #include "services/register_types.h"
 #include "services/sound_manager.h"
-#include "shell/core/notification_names.h"
+#include "core/notification_names.h"
 #include "shell/game_manager.h"
 
 class MainMenuTest : public MenuTest {

@@ -13,7 +13,7 @@
 #include "menus/popup.h"
 #include "menus/popup_manager.h"
 #include "menus/sub_options.h"
-#include "menus/toolkit/menu_position_component.h"
+#include "ui/menu_position_component.h"
 #include "platform/base/files.h"
 #include "platform/camera/camera.h"
 #include "progress/idle_manager.h"

@@ -13,7 +13,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "race/car/main_camera.h"
 #include "services/service_settings.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 #include "sub_options_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // press of go freezes the animation, clears the menu and starts a tutorial race through the
 // game manager's play-again reset.
 #include "menus/sub_tutorial.h"
-#include "menus/toolkit/menu_position_component.h"
+#include "ui/menu_position_component.h"
 #include "platform/anim/animator.h"
 #include "race/tutorial/tutorial.h"
 #include "shell/game_manager.h"

@@ -6,8 +6,8 @@
 #include "profile_fixture.h"
 #include "progress/idle_manager.h"
 #include "progress/profile_file.h"
-#include "shell/core/notification_center.h"
-#include "shell/core/notification_names.h"
+#include "core/notification_center.h"
+#include "core/notification_names.h"
 
 namespace {
 

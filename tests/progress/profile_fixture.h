@@ -16,7 +16,7 @@
 #include "platform/templates/node_template.h"
 #include "progress/profile_manager.h"
 #include "progress/register_types.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 #include "shell/register_types.h"
 
 class ProfileTest : public ::testing::Test {

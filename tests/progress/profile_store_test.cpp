@@ -5,7 +5,7 @@
 #include "platform/base/byte_io.h"
 #include "profile_fixture.h"
 #include "progress/profile_file.h"
-#include "shell/core/game_data.h"
+#include "core/game_data.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "services/ios_tools.h"
 #include "services/privacy_policy.h"
 #include "services_fixture.h"
-#include "shell/core/notification_center.h"
+#include "core/notification_center.h"
 
 namespace {
 

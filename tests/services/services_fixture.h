@@ -26,8 +26,8 @@
 #include "progress/register_types.h"
 #include "services/register_types.h"
 #include "services/service_settings.h"
-#include "shell/core/game_data.h"
-#include "shell/core/game_refs.h"
+#include "core/game_data.h"
+#include "core/game_refs.h"
 #include "shell/register_types.h"
 
 class ServicesTest : public ::testing::Test {

@@ -1,41 +1,13 @@
 #pragma once
-// A real engine on the headless backend, with the shell types registered and the content
-// folder as template root; shared static state is emptied on both sides of each test.
-#include <gtest/gtest.h>
-
-#include <memory>
-
-#include "platform/base/log.h"
-#include "platform/loop/engine.h"
-#include "platform/loop/time.h"
-#include "shell/core/game_data.h"
-#include "shell/core/game_refs.h"
+// A real engine on the headless backend, with the shell types (and the core's below them)
+// registered and the content folder as template root; shared state emptied around each test.
 #include "shell/register_types.h"
+#include "tests/core/core_fixture.h"
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public CoreTest {
  protected:
   void SetUp() override {
     registerShellTypes();
-    clGameRefs::mClear();
-    clGameData::mRestoreDefaults();
-    vr::logcfg::setStderr(false);
-    vr::EngineConfig cfg;
-    cfg.contentDir = VR_CONTENT_DIR;
-    engine = std::make_unique<vr::Engine>(cfg);
+    CoreTest::SetUp();
   }
-  void TearDown() override {
-    engine.reset();
-    clGameRefs::mClear();
-    clGameData::mRestoreDefaults();
-    vr::logcfg::setStderr(true);
-  }
-  vr::World& world() { return engine->world(); }
-  // Runs `n` frames.
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine->step();
-  }
-  // Replaces the backend with a fixed step of `dt` seconds.
-  void setFrameTime(double dt) { engine->setBackend(std::make_unique<vr::HeadlessBackend>(dt)); }
-
-  std::unique_ptr<vr::Engine> engine;
 };

@@ -33,7 +33,7 @@
 #include "race/stage/theme_manager.h"
 #include "race/stage/video_actor.h"
 #include "race/stage/video_stage.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 
 namespace actors_test {
 

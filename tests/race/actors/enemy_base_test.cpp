@@ -1,7 +1,7 @@
 // The actor base: the pause messages, the health bar's failures, particles fired in world or
 // local space.
-#include "shell/core/notification_center.h"
-#include "shell/core/notification_names.h"
+#include "core/notification_center.h"
+#include "core/notification_names.h"
 #include "tests/race/actors/actors_fixture.h"
 
 namespace actors_test {

@@ -22,7 +22,7 @@
 #include "platform/scene/world.h"
 #include "platform/templates/node_template.h"
 #include "platform/templates/type_registry.h"
-#include "menus/toolkit/menu_touch_component.h"
+#include "ui/menu_touch_component.h"
 #include "progress/profile_manager.h"
 #include "progress/register_types.h"
 #include "race/actors/enemy_dispenser.h"
@@ -35,9 +35,9 @@
 #include "race/effects/game_fx.h"
 #include "race/register_types.h"
 #include "race/stage/video_stage.h"
-#include "shell/core/game_refs.h"
-#include "shell/core/notification.h"
-#include "shell/core/notification_center.h"
+#include "core/game_refs.h"
+#include "core/notification.h"
+#include "core/notification_center.h"
 #include "shell/register_types.h"
 
 namespace cartest {

@@ -2,7 +2,7 @@
 // fly-by, the follow mode with its freeze and end-of-game drift, and the debug mode cycling.
 #include <cmath>
 
-#include "shell/core/flow_links.h"
+#include "core/flow_links.h"
 #include "tests/race/car/car_fixture.h"
 
 namespace {

@@ -27,8 +27,8 @@
 #include "race/director/platform_base.h"
 #include "race/register_types.h"
 #include "race/stage/video_stage.h"
-#include "shell/core/flow_links.h"
-#include "shell/core/game_refs.h"
+#include "core/flow_links.h"
+#include "core/game_refs.h"
 #include "shell/register_types.h"
 
 // A generator that counts the calls it gets (the boss jeep needs the whole pool).

@@ -1,6 +1,6 @@
 // The race engine's state machine, race end, pause and time scale.
 #include "director_fixture.h"
-#include "shell/core/notification_center.h"
+#include "core/notification_center.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/templates/type_registry.h"
 #include "race/effects/auto_destruct_particle_system.h"
 #include "race/effects/effect_pool.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 #include "effects_fixture.h"
 
 namespace {

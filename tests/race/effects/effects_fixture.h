@@ -21,7 +21,7 @@
 #include "race/register_types.h"
 #include "services/register_types.h"
 #include "services/sound_manager.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 #include "shell/register_types.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 // The effects hub: managed sounds with their caps, the screen flash and its cool-down, and the
 // particle firing rule (parent, place, name, missing templates).
 #include "platform/audio/audio_channel.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 #include "effects_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Text particles (fade in, stay, fade out, removal), the manual line trail and the animation
 // event relay.
-#include "menus/toolkit/menu_color_fader.h"
+#include "ui/menu_color_fader.h"
 #include "platform/math/quat.h"
 #include "platform/render/line_renderer.h"
 #include "platform/text/text_label.h"

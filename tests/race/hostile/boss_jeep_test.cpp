@@ -3,7 +3,7 @@
 // destroyed, it answers the damage it could take, ends the on-the-fly event once, shows its
 // death and goes back to the pool once its wreck has fallen; its health bar follows its HP.
 #include "hostile_fixture.h"
-#include "menus/toolkit/menu_gauge.h"
+#include "ui/menu_gauge.h"
 #include "platform/anim/animator.h"
 #include "race/director/generator_base.h"
 #include "race/hostile/energy_bar.h"

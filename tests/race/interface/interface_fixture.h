@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "menus/toolkit/menu_gauge.h"
-#include "menus/toolkit/menu_position_component.h"
+#include "ui/menu_gauge.h"
+#include "ui/menu_position_component.h"
 #include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/camera/camera.h"
@@ -31,7 +31,7 @@
 #include "race/interface/interface.h"
 #include "race/register_types.h"
 #include "services/register_types.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 #include "shell/register_types.h"
 #include "tests/platform/video/test_clip.h"
 #include "tests/support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "menus/toolkit/menu_scaler.h"
+#include "ui/menu_scaler.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/video/video_player_component.h"
 #include "race/stage/video_stage.h"

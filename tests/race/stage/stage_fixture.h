@@ -30,7 +30,7 @@
 #include "race/stage/road_manager.h"
 #include "race/stage/theme_manager.h"
 #include "race/stage/video_stage.h"
-#include "shell/core/game_refs.h"
+#include "core/game_refs.h"
 #include "tests/platform/video/test_clip.h"
 
 class StageTest : public ::testing::Test {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/toolkit/register_toolkit_types.h"
+#include "ui/register_toolkit_types.h"
 #include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/loop/engine.h"
@@ -28,8 +28,8 @@
 #include "race/tutorial/tutorial.h"
 #include "services/dev_tools/dev_settings.h"
 #include "services/register_types.h"
-#include "shell/core/game_data.h"
-#include "shell/core/game_refs.h"
+#include "core/game_data.h"
+#include "core/game_refs.h"
 #include "shell/game_manager.h"
 #include "shell/register_types.h"
 #include "tests/support/temp_dir.h"

@@ -12,8 +12,8 @@
 #include "platform/device/browser.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
-#include "shell/core/name_table.h"
-#include "shell/core/notification.h"
+#include "core/name_table.h"
+#include "core/notification.h"
 #include "tests/services/news/news_fixture.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "progress/register_types.h"
 #include "services/register_types.h"
 #include "services/service_settings.h"
-#include "shell/core/fatal_stop.h"
-#include "shell/core/game_data.h"
-#include "shell/core/game_refs.h"
+#include "core/fatal_stop.h"
+#include "core/game_data.h"
+#include "core/game_refs.h"
 #include "shell/loader.h"
 #include "shell/register_types.h"
 

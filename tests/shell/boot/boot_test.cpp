@@ -10,9 +10,9 @@
 #include "progress/profile_manager.h"
 #include "services/ad_manager.h"
 #include "services/sound_manager.h"
-#include "shell/core/game_defs.h"
+#include "core/game_defs.h"
 #include "shell/game_manager.h"
-#include "shell/core/playfield.h"
+#include "core/playfield.h"
 #include "shell/screen_fader.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "platform/scene/world.h"
 #include "platform/templates/node_template.h"
 #include "platform/templates/type_registry.h"
-#include "shell/core/flow_links.h"
-#include "shell/core/game_data.h"
+#include "core/flow_links.h"
+#include "core/game_data.h"
 #include "shell/game_manager.h"
-#include "shell/core/game_refs.h"
-#include "shell/core/notification_center.h"
+#include "core/game_refs.h"
+#include "core/notification_center.h"
 
 // The race engine of tests/fixtures/flow/Game/Engine.json. It reports its scene ready after
 // `readyAfterFrames` frames (what the race director does) and the game over in the frame after

@@ -15,9 +15,9 @@
 #include "platform/loop/engine.h"
 #include "progress/profile_manager.h"
 #include "progress/register_types.h"
-#include "shell/core/fatal_stop.h"
+#include "core/fatal_stop.h"
 #include "shell/game_manager.h"
-#include "shell/core/playfield.h"
+#include "core/playfield.h"
 #include "shell/register_types.h"
 #include "shell/screen_fader.h"
 

@@ -1,7 +1,0 @@
-#include "shell/core/flow_links.h"
-
-#include "shell/core/game_refs.h"
-
-clGameFlowLink* shell_links::gameFlow() {
-  return dynamic_cast<clGameFlowLink*>(clGameRefs::pGameManager.getBase());
-}
