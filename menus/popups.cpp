@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "menus/loc_strings.h"
+#include "ui/loc_strings.h"
 #include "ui/menu_touch_component.h"
 #include "platform/base/log.h"
 #include "platform/scene/scene_node.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "menus/loc_strings.h"
+#include "ui/loc_strings.h"
 #include "menus/sub_menu.h"
 #include "platform/scene/handle.h"
 

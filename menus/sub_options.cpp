@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "menus/loc_strings.h"
+#include "ui/loc_strings.h"
 #include "menus/menu_manager.h"
 #include "menus/popup_manager.h"
 #include "menus/sub_debug_console.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/loc_strings.h"
+#include "ui/loc_strings.h"
 #include "menus/sub_game_over.h"
 #include "menus/sub_options.h"
 #include "platform/camera/camera.h"

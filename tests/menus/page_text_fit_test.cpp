@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/loc_strings.h"
+#include "ui/loc_strings.h"
 #include "menus/newsfeed.h"
 #include "menus/popup_manager.h"
 #include "menus/popups.h"

@@ -1,4 +1,4 @@
-#include "menus/loc_strings.h"
+#include "ui/loc_strings.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 // The interface texts: which column is read, a bad language index, the colour tags the labels
 // understand, and glyphs for every text of every column.
-#include "menus/loc_strings.h"
+#include "ui/loc_strings.h"
 
 #include <gtest/gtest.h>
 
