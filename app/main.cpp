@@ -188,8 +188,9 @@ int main(int argc, char** argv) {
     s.frames = int64_t(vr::Time::frameCount());
     s.seconds = vr::Time::unscaledTime();
     s.wallSeconds = wall;
-    vr::addFrameTimes(s, engine.frameMillis());
+    vr::addFrameTimes(s, engine.frameMillis(), engine.workMillis());
     s.peakRssMb = vr::peakRssMb();
+    s.anonRssMb = vr::anonRssMb();
     s.platform = o.platform.editor ? "editor" : vr::Platform::name(o.platform.kind);
     s.headless = engine.backend().headless();
     races.fill(s);

@@ -37,11 +37,15 @@ double statusMb(const char* key) {
 
 double peakRssMb() { return statusMb("VmHWM:"); }
 double currentRssMb() { return statusMb("VmRSS:"); }
+double anonRssMb() { return statusMb("RssAnon:"); }
 
-void addFrameTimes(RunSummary& s, std::span<const float> frameMs) {
+void addFrameTimes(RunSummary& s, std::span<const float> frameMs, std::span<const float> workMs) {
   s.frameMsP50 = percentile(frameMs, 50);
   s.frameMsP99 = percentile(frameMs, 99);
   s.frameMsMax = frameMs.empty() ? 0 : *std::max_element(frameMs.begin(), frameMs.end());
+  s.workMsP50 = percentile(workMs, 50);
+  s.workMsP99 = percentile(workMs, 99);
+  s.workMsMax = workMs.empty() ? 0 : *std::max_element(workMs.begin(), workMs.end());
 }
 
 namespace {
@@ -72,7 +76,9 @@ std::string toJson(const RunSummary& s) {
   return "{\"frames\":" + std::to_string(s.frames) + ",\"seconds\":" + num(s.seconds) +
          ",\"wall_seconds\":" + num(s.wallSeconds) + ",\"frame_ms_p50\":" + num(s.frameMsP50) +
          ",\"frame_ms_p99\":" + num(s.frameMsP99) + ",\"frame_ms_max\":" + num(s.frameMsMax) +
-         ",\"peak_rss_mb\":" + num(s.peakRssMb) + ",\"platform\":\"" + platform +
+         ",\"work_ms_p50\":" + num(s.workMsP50) + ",\"work_ms_p99\":" + num(s.workMsP99) +
+         ",\"work_ms_max\":" + num(s.workMsMax) + ",\"peak_rss_mb\":" + num(s.peakRssMb) +
+         ",\"anon_rss_mb\":" + num(s.anonRssMb) + ",\"platform\":\"" + platform +
          "\",\"headless\":" + (s.headless ? "true" : "false") + raceJson(s, num) + "}";
 }
 

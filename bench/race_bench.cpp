@@ -2,7 +2,8 @@
 // autoplay ("best") and a seed, the way `velocrun --autoplay best --seed S` runs it. Measures
 //   - the game logic and the whole step of every live race frame (median, p99, against the
 //     16.7 ms budget of a 60 fps frame);
-//   - heap allocations (operator new) of the main thread in steady live race frames, and where
+//   - heap allocations (every malloc, operator new's and the C libraries' alike) of the main
+//     thread in steady live race frames, operator new's among them, and where
 //     they come from (file:line, from the call stacks taken while counting); the autoplay's
 //     own are counted apart;
 //   - the work of building a race scene: the frames from the one that clones the race engine to
@@ -151,7 +152,7 @@ struct RaceFigures {
   std::vector<double> parts[kParts];
   std::vector<double> logicMs, stepMs, cpuMs;  // steady live frames (cpu: every thread of the process)
   int liveFrames = 0, steadyFrames = 0, allocFrames = 0;
-  uint64_t steadyAllocs = 0, steadyAllAllocs = 0, maxFrameAllocs = 0, playerAllocs = 0;
+  uint64_t steadyAllocs = 0, steadyNews = 0, steadyAllAllocs = 0, maxFrameAllocs = 0, playerAllocs = 0;
   size_t bots = 0;  // the director's bots once the race is live (none: the race is not the real one)
   bool won = false;
 };
@@ -207,6 +208,7 @@ GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks, 
     const bool waiting = building && waitingForVideo(before);
     const bool liveBefore = before && clEngine::gameIsLive && !counted;
     uint64_t a0 = vrbench::mainAllocations(), p0 = vrbench::excludedAllocations(), all0 = vrbench::allAllocations();
+    uint64_t n0 = vrbench::mainNewAllocations();
     vrbench::setCapture(captureStacks && liveBefore && live >= kWarmLiveFrames);
     // With a second window open, switching to this one's context is not the frame's work.
     if (const vr::RenderSystem* rs = engine.system<vr::RenderSystem>(); rs && rs->device()) rs->device()->activate();
@@ -282,6 +284,7 @@ GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks, 
         const Clock::time_point marks[kParts + 1] = {t0, at.begun, at.stepped, at.rendered, at.ended};
         for (int k = 0; k < kParts; ++k) r.parts[k].push_back(ms(marks[k], marks[k + 1]));
         r.steadyAllocs += allocs;
+        r.steadyNews += vrbench::mainNewAllocations() - n0;
         r.steadyAllAllocs += allAllocs;
         r.playerAllocs += playerAllocs;
         r.maxFrameAllocs = std::max(r.maxFrameAllocs, allocs);
@@ -332,10 +335,10 @@ int headless(const Options& o) {
   for (size_t i = 0; i < run.races.size(); ++i) {
     const RaceFigures& r = run.races[i];
     if (r.liveFrames == 0) continue;
-    std::printf("  race %zu (%s, %zu bots): %d live frames, %d steady; %llu allocations (main thread) in %d of them, at most "
+    std::printf("  race %zu (%s, %zu bots): %d live frames, %d steady; %llu heap allocations (main thread; %llu by operator new) in %d of them, at most "
                 "%llu in one; %llu on every thread; the autoplay's own, not counted: %llu\n",
                 i + 1, r.won ? "won" : "lost", r.bots, r.liveFrames, r.steadyFrames,
-                static_cast<unsigned long long>(r.steadyAllocs), r.allocFrames,
+                static_cast<unsigned long long>(r.steadyAllocs), static_cast<unsigned long long>(r.steadyNews), r.allocFrames,
                 static_cast<unsigned long long>(r.maxFrameAllocs), static_cast<unsigned long long>(r.steadyAllAllocs),
                 static_cast<unsigned long long>(r.playerAllocs));
     logic.insert(logic.end(), r.logicMs.begin(), r.logicMs.end());
@@ -354,7 +357,7 @@ int headless(const Options& o) {
   for (int k = 0; k < kParts; ++k)
     std::printf("  %-23s median %.3f ms, p99 %.3f ms\n", kPartNames[k], percentile(parts[k], 50),
                 percentile(parts[k], 99));
-  std::printf("allocations per steady live frame: %.3f (main thread, %llu in %d frames), %.3f on every thread; "
+  std::printf("heap allocations per steady live frame: %.3f (main thread, %llu in %d frames), %.3f on every thread; "
               "races after the first: %.3f\n",
               frames ? double(allocs) / frames : 0.0, static_cast<unsigned long long>(allocs), frames,
               frames ? double(allAllocs) / frames : 0.0, laterFrames ? double(laterAllocs) / laterFrames : 0.0);

@@ -1,20 +1,25 @@
-// Video decode and conversion per frame through our player, against FFmpeg's own tool decoding
-// the same clip to RGBA in the same run. The clip (768 x 1024, 30 fps, H.264, a keyframe every
-// 30 frames, 10 s) is made with the ffmpeg command line in a temporary folder.
+// Video decode and conversion per shown frame through our player, against FFmpeg decoding and
+// converting the same file to RGBA with nothing more, in the same process and run. Files: a
+// synthetic clip (768 x 1024, 30 fps, H.264, a keyframe every 30 frames, 10 s, made with the
+// ffmpeg command line in a temporary folder) and every shipped stage video.
 //
-//   bench_video_decode                 all three, then the ratios
-//   taskset -c 0,1 bench_video_decode  the same on two cores
-#include <benchmark/benchmark.h>
-
+//   bench_video_decode [runs] [file.mp4 ...]   default 5 runs; files default to clip + stages
+//   taskset -c 0,1 bench_video_decode          the same on two cores
+//
+// Each round runs the three ways one after another, so the machine's drift hits all of them;
+// the figures are min / median / max over the rounds, the ratios those of the medians.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "bench/support/ffmpeg_reference.h"
+#include "bench/support/stage_files.h"
 #include "platform/video/video_player.h"
 
 namespace vr {
@@ -23,133 +28,105 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFrames = 300;
-
-// Best seconds per frame of each path over its iterations, for the ratios at the end.
-double gFfmpeg = 0, gFfmpegDecode = 0, gStep = 0, gPlay = 0;
-
-void keepBest(double& slot, double perFrame) {
-  if (slot == 0 || perFrame < slot) slot = perFrame;
+std::string makeClip(const fs::path& dir) {
+  fs::create_directories(dir);
+  std::string file = (dir / "clip.mp4").string();
+  std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc2=size=768x1024:rate=30:duration=10 "
+                    "-c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p '" + file + "'";
+  return std::system(cmd.c_str()) == 0 ? file : std::string();
 }
 
-const std::string& clip() {
-  static std::string path = [] {
-    fs::path dir = fs::temp_directory_path() / ("vr_video_bench_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    std::string file = (dir / "clip.mp4").string();
-    std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc2=size=768x1024:rate=30:duration=10 "
-                      "-c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p '" + file + "'";
-    if (std::system(cmd.c_str()) != 0) return std::string();
-    return file;
-  }();
-  return path;
-}
-
-void removeClip() {
-  if (!clip().empty()) fs::remove_all(fs::path(clip()).parent_path());
-}
-
-// FFmpeg's tool decoding every frame, converted to raw RGBA when `rgba`, and throwing it away:
-// the reference (RGBA) and, for scale, the decode alone.
-void ffmpegCli(benchmark::State& state, bool rgba, double& best) {
-  if (clip().empty()) return state.SkipWithError("ffmpeg could not make the clip");
-  std::string cmd = "ffmpeg -nostats -hide_banner -benchmark -i '" + clip() + "' -an " +
-                    (rgba ? "-c:v rawvideo -pix_fmt rgba " : "") + "-f null - 2>&1";
-  for (auto _ : state) {
-    // Its own "rtime" (the decode, without starting the process) is the fair figure.
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return state.SkipWithError("ffmpeg did not start");
-    char line[512];
-    double s = -1;
-    while (std::fgets(line, sizeof line, p))
-      if (const char* r = std::strstr(line, "rtime=")) s = std::atof(r + 6);
-    if (pclose(p) != 0 || s <= 0) return state.SkipWithError("ffmpeg failed");
-    state.SetIterationTime(s);
-    keepBest(best, s / kFrames);
-  }
-  state.counters["ms_per_frame"] = benchmark::Counter(best * 1e3);
-}
-
-void BM_FfmpegCliToRgba(benchmark::State& state) { ffmpegCli(state, true, gFfmpeg); }
-void BM_FfmpegCliDecodeOnly(benchmark::State& state) { ffmpegCli(state, false, gFfmpegDecode); }
-
-// Our player moved one frame at a time, waiting for each frame to be shown.
-void BM_PlayerStepEveryFrame(benchmark::State& state) {
-  if (clip().empty()) return state.SkipWithError("ffmpeg could not make the clip");
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    VideoPlayer p;
-    p.prepare(clip());
-    if (!p.waitForFrame(10)) return state.SkipWithError("clip did not prepare");
+// Our player moved one frame at a time, waiting for each frame to be shown: seconds per frame.
+double playerStep(const std::string& file) {
+  auto t0 = Clock::now();
+  VideoPlayer p;
+  p.prepare(file);
+  if (!p.waitForFrame(10)) return -1;
+  p.update(0);
+  int shown = 1;
+  while (p.currentFrameIndex() + 1 < int64_t(p.frameCount())) {
+    p.stepForward();
+    if (!p.waitForFrame(10)) return -1;
     p.update(0);
-    int shown = 1;
-    while (p.currentFrameIndex() + 1 < int64_t(p.frameCount())) {
-      p.stepForward();
-      if (!p.waitForFrame(10)) return state.SkipWithError("frame not shown");
-      p.update(0);
-      benchmark::DoNotOptimize(p.currentFrame());
-      ++shown;
-    }
-    double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    state.SetIterationTime(s);
-    keepBest(gStep, s / shown);
+    ++shown;
   }
-  state.counters["ms_per_frame"] = benchmark::Counter(gStep * 1e3);
+  return std::chrono::duration<double>(Clock::now() - t0).count() / shown;
 }
 
-// Our player playing at speed 1, each update one frame's time later, waiting for the frame.
-void BM_PlayerPlaySpeed1(benchmark::State& state) {
-  if (clip().empty()) return state.SkipWithError("ffmpeg could not make the clip");
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    VideoPlayer p;
-    p.prepare(clip());
-    p.play();
-    if (!p.waitForFrame(10)) return state.SkipWithError("clip did not prepare");
+// Our player playing at speed 1, each update one frame's time later: seconds per shown frame.
+double playerPlay(const std::string& file) {
+  auto t0 = Clock::now();
+  VideoPlayer p;
+  p.prepare(file);
+  p.play();
+  if (!p.waitForFrame(10)) return -1;
+  p.update(0);
+  const double dt = 1.0 / p.frameRate();
+  int shown = 1;
+  while (p.isPlaying()) {
+    p.update(dt);
+    if (!p.isPlaying()) break;
+    if (!p.waitForFrame(10)) return -1;
     p.update(0);
-    const double dt = 1.0 / p.frameRate();
-    int shown = 1;
-    while (p.isPlaying()) {
-      p.update(dt);
-      if (!p.isPlaying()) break;
-      if (!p.waitForFrame(10)) return state.SkipWithError("frame not shown");
-      p.update(0);
-      benchmark::DoNotOptimize(p.currentFrame());
-      ++shown;
-    }
-    double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    state.SetIterationTime(s);
-    keepBest(gPlay, s / shown);
-    state.counters["frames"] = shown;
-    state.counters["seeks"] = double(p.stats().seeks);
+    ++shown;
   }
-  state.counters["ms_per_frame"] = benchmark::Counter(gPlay * 1e3);
+  return std::chrono::duration<double>(Clock::now() - t0).count() / shown;
 }
 
-BENCHMARK(BM_FfmpegCliToRgba)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FfmpegCliDecodeOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PlayerStepEveryFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PlayerPlaySpeed1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+
+Spread spread(std::vector<double> v) {
+  if (v.empty()) return {};
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2], v.back()};
+}
+
+void report(const char* what, const Spread& s, double reference) {
+  std::printf("  %-26s %6.3f / %6.3f / %6.3f ms  ratio %.2f\n", what, s.min * 1e3, s.median * 1e3,
+              s.max * 1e3, reference > 0 ? s.median / reference : 0.0);
+}
+
+// Runs the three ways `runs` times over `file`; false when a way cannot decode it.
+bool measure(const std::string& file, int runs) {
+  std::vector<double> ref, step, play;
+  for (int r = 0; r < runs; ++r) {
+    double a = bench::ffmpegDecodeToRgba(file), b = playerStep(file), c = playerPlay(file);
+    if (a <= 0 || b <= 0 || c <= 0) return false;
+    ref.push_back(a);
+    step.push_back(b);
+    play.push_back(c);
+  }
+  Spread rs = spread(ref);
+  std::printf("%s (%d runs; min / median / max per frame)\n", fs::path(file).filename().c_str(), runs);
+  report("ffmpeg decode + RGBA", rs, rs.median);
+  report("player, step every frame", spread(step), rs.median);
+  report("player, play at speed 1", spread(play), rs.median);
+  return true;
+}
 
 }  // namespace
 }  // namespace vr
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (vr::gFfmpeg > 0) {
-    // Goal 1.0 or better (our player as fast as FFmpeg's tool), never above 1.2.
-    std::printf("ffmpeg -benchmark to RGBA: %.3f ms per frame (reference)\n", vr::gFfmpeg * 1e3);
-    if (vr::gFfmpegDecode > 0)
-      std::printf("ffmpeg -benchmark decode only (no RGBA): %.3f ms per frame, ratio %.2f\n", vr::gFfmpegDecode * 1e3,
-                  vr::gFfmpegDecode / vr::gFfmpeg);
-    if (vr::gStep > 0)
-      std::printf("player, step every frame:  %.3f ms per frame, ratio %.2f\n", vr::gStep * 1e3, vr::gStep / vr::gFfmpeg);
-    if (vr::gPlay > 0)
-      std::printf("player, play at speed 1:   %.3f ms per frame, ratio %.2f\n", vr::gPlay * 1e3, vr::gPlay / vr::gFfmpeg);
+  namespace fs = std::filesystem;
+  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  std::vector<std::string> files(argv + std::min(argc, 2), argv + argc);
+  fs::path tmp = fs::temp_directory_path() / ("vr_video_bench_" + std::to_string(getpid()));
+  if (files.empty()) {
+    std::string clip = vr::makeClip(tmp);
+    if (clip.empty()) std::fprintf(stderr, "bench_video_decode: ffmpeg could not make the clip\n");
+    else files.push_back(clip);
+    for (const auto& f : vr::bench::stageVideoFiles()) files.push_back(f);
   }
-  vr::removeClip();
-  return 0;
+  std::printf("Goal: ratio <= 1.00 on the stage files, <= 1.05 on the clip.\n");
+  int failed = 0;
+  for (const auto& f : files)
+    if (!vr::measure(f, runs)) {
+      std::fprintf(stderr, "bench_video_decode: %s could not be decoded\n", f.c_str());
+      ++failed;
+    }
+  fs::remove_all(tmp);
+  return failed ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,14 +21,17 @@
 #include <vector>
 
 
-// Every thread's operator new is counted; the main thread's separately, and while capture is
-// on its call stacks are kept.
+// Every heap allocation is counted at malloc's level (operator new, C libraries such as the
+// physics library, and libc's own), on every thread; the main thread's separately, and while
+// capture is on its call stacks are kept. operator new is also counted on its own.
 namespace {
 
 thread_local bool tMainThread = false;
 thread_local bool tInCapture = false;
 thread_local int tExcluded = 0;
+std::atomic<uint64_t> gAllMallocs{0};
 uint64_t gMainAllocs = 0;      // written by the main thread only
+uint64_t gMainNews = 0;        // likewise
 uint64_t gExcludedAllocs = 0;  // likewise
 bool gCapture = false;
 
@@ -41,14 +45,17 @@ Stack gStacks[kMaxStacks];
 int gStackCount = 0;
 uint64_t gStacksDropped = 0;
 
-void noteAllocation() {
-  if (!tMainThread) return;
+// Every malloc-level allocation passes here; it must not allocate (backtrace's first call
+// does, which the capture flag keeps from recursing).
+void noteMalloc() {
+  gAllMallocs.fetch_add(1, std::memory_order_relaxed);
+  if (!tMainThread || tInCapture) return;
   if (tExcluded) {
     ++gExcludedAllocs;
     return;
   }
   ++gMainAllocs;
-  if (!gCapture || tInCapture) return;
+  if (!gCapture) return;
   if (gStackCount == kMaxStacks) {
     ++gStacksDropped;
     return;
@@ -59,16 +66,57 @@ void noteAllocation() {
   tInCapture = false;
 }
 
-// Every counted allocation passes here first (the counter is the tests' one).
-const bool gHooked = (vrtest::gAllocationHook = &noteAllocation, true);
+// operator new (which then mallocs, and is counted there too).
+void noteNew() {
+  if (tMainThread && !tExcluded && !tInCapture) ++gMainNews;
+}
+
+const bool gHooked = (vrtest::gAllocationHook = &noteNew, true);
 
 }  // namespace
+
+// The C allocator, counted: glibc's own entry points do the work.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+
+void* malloc(size_t n) {
+  noteMalloc();
+  return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size) {
+  noteMalloc();
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) {
+  if (n) noteMalloc();
+  return __libc_realloc(p, n);
+}
+void* memalign(size_t align, size_t n) {
+  noteMalloc();
+  return __libc_memalign(align, n);
+}
+void* aligned_alloc(size_t align, size_t n) {
+  noteMalloc();
+  return __libc_memalign(align, n);
+}
+int posix_memalign(void** out, size_t align, size_t n) {
+  noteMalloc();
+  void* p = __libc_memalign(align, n);
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+}
 
 namespace vrbench {
 
 void markMainThread() { tMainThread = true; }
-uint64_t allAllocations() { return vrtest::allocations(); }
+uint64_t allAllocations() { return gAllMallocs.load(std::memory_order_relaxed); }
 uint64_t mainAllocations() { return gMainAllocs; }
+uint64_t mainNewAllocations() { return gMainNews; }
 uint64_t excludedAllocations() { return gExcludedAllocs; }
 ExcludedStretch::ExcludedStretch() { ++tExcluded; }
 ExcludedStretch::~ExcludedStretch() { --tExcluded; }

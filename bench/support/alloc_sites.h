@@ -1,5 +1,6 @@
 #pragma once
-// Heap allocation counting for the benchmarks, with the call stacks of the counted ones kept
+// Heap allocation counting for the benchmarks, at malloc's level (operator new included, and
+// the C libraries that call malloc directly), with the call stacks of the counted ones kept
 // and turned into a table of source sites. Its source file brings in the tests' allocation
 // counter (which replaces the global operator new) and hooks into it, so a benchmark that
 // links it must not include tests/support/alloc_counter.h itself.
@@ -13,6 +14,8 @@ void markMainThread();
 // Allocations so far: of every thread, and of the main thread outside excluded stretches.
 uint64_t allAllocations();
 uint64_t mainAllocations();
+// Of the main thread, those made through operator new (also counted in mainAllocations).
+uint64_t mainNewAllocations();
 // Of the main thread, inside excluded stretches (counted apart, never in the site table).
 uint64_t excludedAllocations();
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -155,15 +157,21 @@ std::string Files::tempPathFor(const std::string& path) {
 }
 
 bool Files::atomicWrite(const std::string& path, std::span<const uint8_t> bytes, std::string* err) {
-  const std::string tmp = tempPathFor(path);
+  // The paths are built in place: a save can come in a live race frame, which never allocates.
+  if (path.empty() || path.size() > PATH_MAX) {
+    if (err) *err = "cannot save to a path of " + std::to_string(path.size()) + " bytes";
+    return false;
+  }
+  char tmp[PATH_MAX + 32];
+  std::snprintf(tmp, sizeof tmp, "%s.tmp%d", path.c_str(), int(getpid()));
   auto fail = [&](const std::string& what, const std::string& which, int e, int fd) {
     if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
+    ::unlink(tmp);
     if (err) *err = errnoText(what, which, e);
     return false;
   };
-  ::unlink(tmp.c_str());  // a leftover of this very pid would make O_EXCL fail
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ::unlink(tmp);  // a leftover of this very pid would make O_EXCL fail
+  int fd = ::open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     int e = errno;
     if (err) *err = errnoText("cannot create", tmp, e);
@@ -172,13 +180,16 @@ bool Files::atomicWrite(const std::string& path, std::span<const uint8_t> bytes,
   if (!writeAll(fd, bytes)) return fail("cannot write", tmp, errno, fd);
   if (::fsync(fd) != 0) return fail("cannot flush", tmp, errno, fd);
   if (::close(fd) != 0) return fail("cannot close", tmp, errno, -1);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace", path, errno, -1);
+  if (::rename(tmp, path.c_str()) != 0) return fail("cannot replace", path, errno, -1);
   // The rename is only durable once the folder entry is on disk. The new file is in place
   // already, so a folder that refuses fsync is reported but does not fail the save.
-  const std::string folder = folderOf(path);
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  char folder[PATH_MAX + 1];
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) std::snprintf(folder, sizeof folder, ".");
+  else std::snprintf(folder, sizeof folder, "%.*s", int(slash == 0 ? 1 : slash), path.c_str());
+  int dfd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0 || (::fsync(dfd) != 0 && errno != EINVAL)) {
-    logLine("WARNING: Files::atomicWrite -> " + errnoText("cannot flush folder", folder, errno));
+    logLine("WARNING: Files::atomicWrite -> " + errnoText("cannot flush folder", std::string(folder), errno));
   }
   if (dfd >= 0) ::close(dfd);
   return true;

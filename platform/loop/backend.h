@@ -10,6 +10,8 @@ class Backend {
   virtual double beginFrame() = 0;
   // Ends a frame after rendering (present, frame cap).
   virtual void endFrame() {}
+  // Seconds the last endFrame() spent waiting for the frame's slot (the cap), not working.
+  virtual double lastWaitSeconds() const { return 0; }
   // The platform asked to quit (window closed).
   virtual bool quitRequested() const { return false; }
   virtual bool headless() const { return true; }

@@ -19,6 +19,7 @@ Engine::Engine(const EngineConfig& config)
   gIdleTime = TimeState();
   start_ = std::chrono::steady_clock::now();
   frameMs_.reserve(1 << 16);
+  workMs_.reserve(1 << 16);
   if (!config.contentDir.empty()) TemplateStore::global().setRoot(config.contentDir);
   if (config.installDefaultSystems) installDefaultSystems(*this, config);
 }
@@ -65,12 +66,17 @@ void Engine::step() {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameEnd();
 
   float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  float work = std::max(0.0f, ms - float(backend_->lastWaitSeconds() * 1e3));
   // The newest 65,536 frames (18 minutes at 60 fps) are kept; later frames overwrite the
   // oldest so long runs report their recent figures without growing.
-  if (frameMs_.size() < frameMs_.capacity())
+  if (frameMs_.size() < frameMs_.capacity()) {
     frameMs_.push_back(ms);
-  else
-    frameMs_[frameCursor_++ % frameMs_.size()] = ms;
+    workMs_.push_back(work);
+  } else {
+    size_t slot = frameCursor_++ % frameMs_.size();
+    frameMs_[slot] = ms;
+    workMs_[slot] = work;
+  }
 }
 
 void Engine::run(int64_t maxFrames) {

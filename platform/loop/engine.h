@@ -68,6 +68,8 @@ class Engine {
   // Wall-clock milliseconds of the newest 65,536 frames, in no particular order (for the run
   // summary's percentiles).
   const std::vector<float>& frameMillis() const { return frameMs_; }
+  // The same frames' work: the frame's milliseconds less the backend's wait for its slot.
+  const std::vector<float>& workMillis() const { return workMs_; }
   // Milliseconds of the last frame's logic: behaviours, routines, physics and destruction;
   // not the backend's wait and present, not rendering. Valid from a system's frameEnd on.
   float lastLogicMillis() const { return lastLogicMs_; }
@@ -78,6 +80,7 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::chrono::steady_clock::time_point start_;
   std::vector<float> frameMs_;
+  std::vector<float> workMs_;
   size_t frameCursor_ = 0;  // next slot to overwrite once frameMs_ is full
   float lastLogicMs_ = 0;
   bool quit_ = false;

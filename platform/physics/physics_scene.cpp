@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/physics/bullet_shapes.h"
+#include "platform/physics/physics_pool.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/scene_node.h"
@@ -17,6 +18,9 @@ using bullet::toBt;
 
 namespace {
 PhysicsScene* gCurrent = nullptr;
+
+// Before main, so no block of the library predates its allocator.
+const bool gPooled = (bullet::installPoolAllocator(), true);
 
 // Layer pairs first, then "never the same body": volumes of one body do not touch each other.
 struct PairFilter : btOverlapFilterCallback {
@@ -55,6 +59,7 @@ PhysicsScene::PhysicsScene()
                                                        solver_.get(), config_.get())),
       filter_(std::make_unique<PairFilter>()),
       previous_(gCurrent) {
+  (void)gPooled;
   world_->setGravity(toBt(gravity_));
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   // Only objects that moved (awake) need new bounds; see Entry::fresh.
@@ -159,6 +164,9 @@ int takeSlot(std::vector<T>& items, std::vector<int>& freed) {
     return i;
   }
   items.emplace_back();
+  // Room for every slot to be freed, so freeing one never allocates (a car's volumes are
+  // swapped in a live frame).
+  if (freed.capacity() < items.capacity()) freed.reserve(items.capacity());
   return int(items.size()) - 1;
 }
 }  // namespace

@@ -25,13 +25,17 @@ double SdlWindowBackend::beginFrame() {
 
 void SdlWindowBackend::endFrame() {
   window_->swap();
+  lastWait_ = 0;
   if (!cap_) return;
   auto now = std::chrono::steady_clock::now();
   // Frames are paced from a running deadline; after a stall it restarts from now instead of
   // rushing to catch up.
   nextFrame_ += period_;
   if (nextFrame_ < now - period_ || nextFrame_ > now + 2 * period_) nextFrame_ = now;
-  if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+  if (nextFrame_ > now) {
+    std::this_thread::sleep_until(nextFrame_);
+    lastWait_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+  }
 }
 
 void SdlWindowBackend::handle(const SDL_Event& e) {

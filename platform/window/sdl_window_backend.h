@@ -19,6 +19,7 @@ class SdlWindowBackend final : public Backend {
   void endFrame() override;
   bool quitRequested() const override { return quit_; }
   bool headless() const override { return false; }
+  double lastWaitSeconds() const override { return lastWait_; }
   SdlWindow& window() { return *window_; }
 
  private:
@@ -29,6 +30,7 @@ class SdlWindowBackend final : public Backend {
   bool cap_;
   std::chrono::steady_clock::duration period_;
   std::chrono::steady_clock::time_point frameStart_{}, nextFrame_{};
+  double lastWait_ = 0;
   bool first_ = true;
   bool quit_ = false;
 };

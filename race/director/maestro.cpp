@@ -1,6 +1,7 @@
 // The race director's declaration, class-wide values, registries and queries.
 #include "race/director/maestro.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/base/log.h"
@@ -128,7 +129,9 @@ int32_t clMaestro::GetPlayerRacePosition() {
   const vr::SceneNode* finish = stage ? stage->gp.finishLine.get() : nullptr;
   if (finish && playerZ >= finish->position().z) {
     pFinishPlacing = ahead;
-    vr::logLine("Crossed the finish line with " + std::to_string(ahead) + " bot(s) ahead");
+    char line[64];  // formatted in place: this frame is a live race frame
+    std::snprintf(line, sizeof line, "Crossed the finish line with %d bot(s) ahead", int(ahead));
+    vr::logLine(line);
   }
   return ahead;
 }

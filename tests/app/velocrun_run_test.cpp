@@ -63,6 +63,22 @@ TEST_F(VelocrunRunTest, HeadlessSummaryReportsTheRun) {
   EXPECT_GE(p50, 0);
   EXPECT_GE(p99, p50);
   EXPECT_GT(number(s, "peak_rss_mb"), 1);
+  // Headless frames never wait, so their work is the whole frame; own memory is part of the peak.
+  EXPECT_NEAR(number(s, "work_ms_p50"), p50, 1e-6);
+  EXPECT_LE(number(s, "work_ms_max"), number(s, "frame_ms_max"));
+  EXPECT_GT(number(s, "anon_rss_mb"), 1);
+  EXPECT_LT(number(s, "anon_rss_mb"), number(s, "peak_rss_mb"));
+}
+
+TEST_F(VelocrunRunTest, WindowedSummarySeparatesTheWorkFromTheWaitForTheFrame) {
+  Outcome r = run("--frames 90 --summary" + saveDir());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Value s;
+  ASSERT_TRUE(summaryOf(r.out, s)) << r.out;
+  // Capped at 60 fps, a menu frame takes its whole slot but works for less of it.
+  EXPECT_GT(number(s, "frame_ms_p50"), 10);
+  EXPECT_LT(number(s, "work_ms_p50"), number(s, "frame_ms_p50"));
+  EXPECT_GT(number(s, "work_ms_p50"), 0);
 }
 
 TEST_F(VelocrunRunTest, TimeStepAndPlatformReachTheRun) {
