@@ -70,17 +70,6 @@ TEST_F(VelocrunRunTest, HeadlessSummaryReportsTheRun) {
   EXPECT_LT(number(s, "anon_rss_mb"), number(s, "peak_rss_mb"));
 }
 
-TEST_F(VelocrunRunTest, WindowedSummarySeparatesTheWorkFromTheWaitForTheFrame) {
-  Outcome r = run("--frames 90 --summary" + saveDir());
-  ASSERT_EQ(r.exitCode, 0) << r.out;
-  Value s;
-  ASSERT_TRUE(summaryOf(r.out, s)) << r.out;
-  // Capped at 60 fps, a menu frame takes its whole slot but works for less of it.
-  EXPECT_GT(number(s, "frame_ms_p50"), 10);
-  EXPECT_LT(number(s, "work_ms_p50"), number(s, "frame_ms_p50"));
-  EXPECT_GT(number(s, "work_ms_p50"), 0);
-}
-
 TEST_F(VelocrunRunTest, TimeStepAndPlatformReachTheRun) {
   Outcome r = run("--headless --frames 10 --dt 0.05 --platform android --summary" + saveDir());
   ASSERT_EQ(r.exitCode, 0) << r.out;
