@@ -3,9 +3,12 @@
 // frame timed around
 // Engine::step(). Prints every frame longer than the threshold with the log lines written in
 // it (so a long frame can be traced to its load step), then the longest frame against the
-// 16.7 ms budget of a 60 fps frame, the median, and the peak resident set.
+// 16.7 ms budget of a 60 fps frame, the median, and the peak resident set. Everything from the
+// start of main() counts: opening the window and the renderer's first frames included. The
+// launch's figure is the time to the frame in which the main menu's play button can be pressed
+// (the splash's own showing time included). Frames start on a 60 fps grid.
 //
-//   bench_boot [--window] [--frames N] [--over MS] [--save-dir DIR]
+//   bench_boot [--window] [--frames N] [--over MS] [--save-dir DIR]     N: at most (600)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,14 +18,20 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/game_types.h"
 #include "app/start_scene.h"
+#include "bench/support/game_setup.h"
 #include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/loop/engine.h"
 #include "platform/window/windowed.h"
+#include "menus/menu_manager.h"
+#include "menus/sub_main.h"
+#include "ui/menu_touch_component.h"
 
 namespace {
 
@@ -34,11 +43,24 @@ double peakRssMb() {
   return 0;
 }
 
+// The main menu's play button can be pressed: the page is on screen, idle, and its button is
+// where a finger would find it.
+bool playButtonReady() {
+  clMenuManager* m = clMenuManager::GetInstance();
+  if (!m || !m->IsMenuIdle()) return false;
+  auto* page = dynamic_cast<clSubMain*>(m->mSubMenu());
+  const clMenuTouchComponent* play = page ? page->tcBtnPlayGame.get() : nullptr;
+  vr::Vec2 at;
+  return page && page->playButtonEnabled() && play && clAutoplay::tapPoint(*play, at);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  using clock = std::chrono::steady_clock;
+  const auto launch = clock::now();
   bool window = false;
-  int frames = 240;
+  int frames = 600;
   double overMs = 5.0;
   std::string saveDir = "/tmp/bench_boot_save";
   for (int i = 1; i < argc; ++i) {
@@ -66,29 +88,44 @@ int main(int argc, char** argv) {
   // Uncapped, so a frame's time is its work, not the wait for the next 1/60 s.
   vr::WindowOptions windowOptions;
   windowOptions.capFrameRate = false;
+  const auto w0 = clock::now();
   if (window && !vr::installWindowedRendering(engine, windowOptions)) {
     std::fprintf(stderr, "bench_boot: no window\n");
     return 1;
   }
-  registerGameTypes();
+  const double windowMs = std::chrono::duration<double, std::milli>(clock::now() - w0).count();
+  vrbench::setUpGameContent();
 
   // The log lines of the frame being stepped, so a long frame says what it did.
   vr::LogCapture capture;
 
-  using clock = std::chrono::steady_clock;
   const auto s0 = clock::now();
   vr::loadStartScene("Scenes/Start");
   const double sceneMs = std::chrono::duration<double, std::milli>(clock::now() - s0).count();
 
+  double readyMs = -1;
+  int readyFrame = -1;
   std::vector<double> ms;
   ms.reserve(size_t(frames));
   std::printf("bench_boot: %s, %d frames; frames over %.1f ms:\n", window ? "window" : "headless", frames, overMs);
-  for (int f = 0; f < frames && !engine.quitRequested(); ++f) {
+  // Frames start on a 60 fps grid, as a player's would (the video and the fades run on real
+  // time); the wait for a frame's slot is outside its timing. The run ends a second after the
+  // play button is ready.
+  auto slot = clock::now();
+  const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / 60));
+  for (int f = 0; f < frames && !engine.quitRequested() && (readyFrame < 0 || f < readyFrame + 60); ++f) {
+    slot += period;
+    if (slot > clock::now()) std::this_thread::sleep_until(slot);
+    else slot = clock::now();
     capture.clear();
     const auto t0 = clock::now();
     engine.step();
     const double d = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
     ms.push_back(d);
+    if (readyMs < 0 && playButtonReady()) {
+      readyMs = std::chrono::duration<double, std::milli>(clock::now() - launch).count();
+      readyFrame = f;
+    }
     if (d > overMs) {
       std::printf("  frame %4d  %7.2f ms", f, d);
       const std::vector<std::string> lines = capture.lines();
@@ -100,7 +137,12 @@ int main(int argc, char** argv) {
   std::sort(sorted.begin(), sorted.end());
   const double maxMs = sorted.empty() ? 0 : sorted.back();
   const double p50 = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+  std::printf("window and renderer opened in %.2f ms\n", windowMs);
   std::printf("start scene load %.2f ms\n", sceneMs);
+  if (readyMs >= 0)
+    std::printf("launch to play button enabled: %.1f ms (frame %d)\n", readyMs, readyFrame);
+  else
+    std::printf("launch to play button enabled: not within %d frames\n", frames);
   std::printf("longest frame %.2f ms (%.2f of 16.7), median %.3f ms, peak RSS %.1f MB\n", maxMs, maxMs / (1000.0 / 60),
               p50, peakRssMb());
   return 0;

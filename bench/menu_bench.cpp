@@ -23,6 +23,7 @@
 #include "app/seeded_clock.h"
 #include "app/start_scene.h"
 #include "bench/support/alloc_sites.h"
+#include "bench/support/game_setup.h"
 #include "menus/menu_manager.h"
 #include "menus/sub_main.h"
 #include "platform/base/files.h"
@@ -80,15 +81,8 @@ int main(int argc, char** argv) {
   config.headless = true;
   config.contentDir = vr::Files::dataFolder();
   vr::Engine engine(config);
-  const std::string content = vr::Files::dataFolder();
-  std::string error;
-  if (!vr::Layers::loadFile(content + "/Project/Layers.json", error)) vr::logLine("ERROR: layers: " + error);
-  vr::Settings settings;
-  settings.loadDefaults(content + "/Project/Settings.json");
-  clServiceSettings::mApply(settings);
-  clAuxFunctions::mSetNetworkProbe(settings.get("connectivityProbeUrl"));
   engine.addSystem(std::make_unique<vr::SeededClock>(seed));
-  registerGameTypes();
+  vrbench::setUpGameContent();
   vr::loadStartScene("Scenes/Start");
   const double setUpMs = ms(t0, Clock::now());
 

@@ -34,6 +34,7 @@
 
 #include "app/autoplay.h"
 #include "bench/support/alloc_sites.h"
+#include "bench/support/game_setup.h"
 #include "app/game_types.h"
 #include "app/seeded_clock.h"
 #include "app/start_scene.h"
@@ -114,19 +115,10 @@ class CountedAutoplay final : public vr::InputSource {
 
 // What main() sets up before the start scene, without the command-line extras.
 void setUpGame(vr::Engine& engine, const Options& o) {
-  const std::string content = vr::Files::dataFolder();
-  std::string layersFile = content + "/Project/Layers.json";
-  std::string error;
-  if (vr::Files::exists(layersFile) && !vr::Layers::loadFile(layersFile, error))
-    vr::logLine("ERROR: layers file " + layersFile + ": " + error);
-  vr::Settings settings;
-  settings.loadDefaults(content + "/Project/Settings.json");
-  clServiceSettings::mApply(settings);
-  clAuxFunctions::mSetNetworkProbe(settings.get("connectivityProbeUrl"));
   engine.addSystem(std::make_unique<vr::SeededClock>(o.seed));
   auto* input = engine.system<vr::InputSystem>();
   if (input) input->addSource(std::make_unique<CountedAutoplay>());
-  registerGameTypes();
+  vrbench::setUpGameContent();
   vr::loadStartScene("Scenes/Start");
 }
 
