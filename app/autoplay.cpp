@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "menus/menu_manager.h"
+#include "menus/popup_manager.h"
+#include "menus/popups.h"
 #include "menus/sub_game_over.h"
 #include "menus/sub_main.h"
+#include "menus/sub_shop.h"
 #include "ui/menu_support.h"
 #include "ui/menu_touch_component.h"
+#include "ui/swipe_control.h"
 #include "platform/base/log.h"
 #include "platform/camera/camera.h"
 #include "platform/input/input.h"
@@ -24,6 +29,8 @@
 #include "race/director/engine.h"
 #include "race/director/maestro.h"
 #include "race/stage/video_actor.h"
+#include "progress/car_shop.h"
+#include "progress/profile_manager.h"
 #include "core/game_refs.h"
 
 namespace {
@@ -51,6 +58,13 @@ int32_t affordableTab(const clSubMain& page) {
   return -1;
 }
 
+// The main menu's button that posts `aMessage`, among its settings row.
+clMenuTouchComponent* settingsButton(const clSubMain& page, std::string_view aMessage) {
+  for (const auto& ref : page.tcSettingsButtons)
+    if (clMenuTouchComponent* b = ref.get(); b && b->touchUpNotification == aMessage) return awake(ref);
+  return nullptr;
+}
+
 }  // namespace
 
 bool clAutoplay::tapPoint(const clMenuTouchComponent& button, vr::Vec2& out) {
@@ -73,11 +87,19 @@ bool clAutoplay::tapPoint(const clMenuTouchComponent& button, vr::Vec2& out) {
 }
 
 clMenuTouchComponent* clAutoplay::nextButton(int64_t frame) {
+  // A box in front of the page is answered first, by its first button, as a person would.
+  if (clMenuManager* m = menuManager(); m && m->pPopupManager && m->pPopupManager->mOpenCount() > 0) {
+    clPopupManager& pm = *m->pPopupManager;
+    clPopup* top = pm.GetPopupInstanceByID(pm.mLastId());
+    if (auto* ok = dynamic_cast<clPopupOk*>(top)) return awake(ok->buttonA);
+    if (auto* offline = dynamic_cast<clPopupOfflineEarnings*>(top)) return awake(offline->buttonA);
+    return nullptr;  // a waiting box closes by itself
+  }
   if (clSubMain* page = pageOnScreen<clSubMain>()) {
     vr::NodeRef here(&page->node());
     if (!(here == mainPage_)) {
       mainPage_ = here;
-      upgradeTapped_ = tabTapped_ = false;
+      tabTapped_ = false;
       playAwakeAt_ = -1;
     }
     // The play button wakes last, once every panel has arrived.
@@ -100,9 +122,26 @@ clMenuTouchComponent* clAutoplay::nextButton(int64_t frame) {
       }
       upgradeTapped_ = true;
     }
+    if (mode_ == Mode::Best && !shopDone_) {
+      const clProfileManager* p = clGameRefs::pProfileManager.get();
+      shopCar_ = p ? clCarShop::mCheapestAffordable(*p, clShopCatalogue::mLoad()) : -1;
+      if (shopCar_ < 0) {
+        shopDone_ = true;
+      } else if (clMenuTouchComponent* shop = settingsButton(*page, "NTF_BTN_SHOP")) {
+        shopSince_ = frame;
+        return shop;
+      } else if (frame - playAwakeAt_ >= cGIVE_UP_FRAMES) {
+        vr::logLine("WARNING: autoplay: the shop button could not be tapped; playing without a new car");
+        shopDone_ = true;
+      } else {
+        return nullptr;
+      }
+    }
     return play;
   }
+  if (clSubShop* page = pageOnScreen<clSubShop>()) return shopButton(*page, frame);
   if (clSubGameOver* page = pageOnScreen<clSubGameOver>()) {
+    upgradeTapped_ = shopDone_ = false;  // the next visit of the main menu shops again
     if (page->mIsLeaving()) return nullptr;
     const auto& buttons = page->buttonsToActivateArray;
     if (buttons.empty()) return nullptr;
@@ -111,6 +150,32 @@ clMenuTouchComponent* clAutoplay::nextButton(int64_t frame) {
       clMenuTouchComponent* b = awake(buttons[i]);
       if (b && b->touchUpNotification == "NTF_GO_MENU_BTN") return b;
     }
+  }
+  return nullptr;
+}
+
+clMenuTouchComponent* clAutoplay::shopButton(clSubShop& page, int64_t frame) {
+  if (page.mWillExit()) return nullptr;
+  if (shopSince_ < 0) shopSince_ = frame;
+  const clProfileManager* p = clGameRefs::pProfileManager.get();
+  const int32_t shown = page.mShownCar();
+  bool leave = shopDone_ || !p || shopCar_ < 0 || frame - shopSince_ > 4 * cGIVE_UP_FRAMES;
+  if (!leave && shown >= 0) {
+    if (shown != shopCar_) {
+      // The carousel glides: step again only once it rests.
+      if (const clSwipeControl* c = page.carousel.get(); c && !c->isIdle) return nullptr;
+      return awake(shown < shopCar_ ? page.tcBtnNext : page.tcBtnPrev);
+    }
+    if (!p->mGetShopPurchaseState(shown)) return awake(page.tcBtnBuy);
+    if (p->mGetShopIndex() != shown) return awake(page.tcBtnSelect);
+    leave = true;
+  }
+  if (leave) {
+    if (!shopDone_ && frame - shopSince_ > 4 * cGIVE_UP_FRAMES)
+      vr::logLine("WARNING: autoplay: the shop did not answer; leaving it");
+    shopDone_ = true;
+    shopSince_ = -1;
+    return awake(page.tcBtnBack);
   }
   return nullptr;
 }

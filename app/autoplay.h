@@ -6,8 +6,9 @@
 // screen. Around the race it taps the menu pages' buttons like a person: it finds each button's
 // place on screen from its touch area at run time and presses only once the button is awake.
 // On the main menu "best" first buys one affordable upgrade (strength, else skipping: the tab,
-// then the upgrade button), then both modes tap play; on the game-over page they tap collect,
-// then menu.
+// then the upgrade button), then, when the money covers a car not owned, goes to the shop,
+// steps the carousel to the cheapest such car, buys and selects it and comes back; then both
+// modes tap play. On the game-over page they tap collect, then menu.
 #include <cstdint>
 
 #include "platform/input/input_system.h"
@@ -16,6 +17,7 @@
 
 class clJumper;
 class clMenuTouchComponent;
+class clSubShop;
 
 class clAutoplay final : public vr::InputSource {
  public:
@@ -48,6 +50,8 @@ class clAutoplay final : public vr::InputSource {
   bool menus(vr::Input& input, int64_t frame);
   // The button to tap next on the page on screen, or null to wait.
   clMenuTouchComponent* nextButton(int64_t frame);
+  // The shop page's next button for the visit to buy shopCar_, or null to wait.
+  clMenuTouchComponent* shopButton(clSubShop& page, int64_t frame);
   void race(vr::Input& input);
   void releasePointer(vr::Input& input);
   struct Plan {
@@ -70,7 +74,10 @@ class clAutoplay final : public vr::InputSource {
   int64_t pressedAt_ = -1;
   int64_t releasedAt_ = -1000;
   bool tabTapped_ = false;      // on this visit of the main menu
-  bool upgradeTapped_ = false;
+  bool upgradeTapped_ = false;  // between two races
+  bool shopDone_ = false;       // between two races: the car is bought, or there is none to buy
+  int32_t shopCar_ = -1;        // the car the shop visit is for
+  int64_t shopSince_ = -1;      // the frame the shop visit began
   int64_t playAwakeAt_ = -1;    // the frame its play button was first seen awake
   vr::NodeRef mainPage_;        // the main menu page of that visit
 };

@@ -7,6 +7,7 @@
 #include "platform/loop/engine.h"
 #include "platform/loop/time.h"
 #include "platform/scene/scene_node.h"
+#include "progress/car_shop.h"
 #include "progress/profile_manager.h"
 #include "race/car/jumper.h"
 #include "race/director/engine.h"
@@ -64,6 +65,8 @@ void clRaceTracker::fill(vr::RunSummary& s) const {
   if (clProfileManager* p = clGameRefs::pProfileManager.get()) {
     s.level = p->mGetLevel();
     s.money = p->mGetShopTokens();
+    s.car = p->mGetShopIndex();
+    s.carsOwned = clCarShop::mOwnedCount(*p);
     const auto idle = p->mGetIdleData();
     s.upgrades = {idle.strengthLevel, idle.speedLevel, idle.skippingLevel, idle.offlineLevel};
   }

@@ -60,7 +60,8 @@ std::string raceJson(const RunSummary& s, Num num) {
          ",\"logic_ms_p50\":" + num(s.logicMsP50) + ",\"logic_ms_p99\":" + num(s.logicMsP99) +
          ",\"upgrades\":{\"strength\":" + std::to_string(s.upgrades.strength) +
          ",\"speed\":" + std::to_string(s.upgrades.speed) + ",\"skipping\":" + std::to_string(s.upgrades.skipping) +
-         ",\"offline\":" + std::to_string(s.upgrades.offline) + "}";
+         ",\"offline\":" + std::to_string(s.upgrades.offline) + "}" + ",\"car\":" + std::to_string(s.car) +
+         ",\"cars_owned\":" + std::to_string(s.carsOwned);
 }
 }  // namespace
 

@@ -5,9 +5,9 @@
 //    "peak_rss_mb":41.2,"anon_rss_mb":20.5,"platform":"desktop","headless":true,
 //    "races":2,"wins":1,"losses":1,"level":1,"money":180,"race_seconds":[51.2,58.0],
 //    "logic_ms_p50":0.05,"logic_ms_p99":0.2,
-//    "upgrades":{"strength":1,"speed":0,"skipping":0,"offline":0}}
+//    "upgrades":{"strength":1,"speed":0,"skipping":0,"offline":0},"car":0,"cars_owned":1}
 // The race figures appear once the run built a race engine; upgrades are the profile's upgrade
-// levels at exit.
+// levels at exit, car its selected shop car and cars_owned how many cars it owns.
 // seconds is game time (unscaled), wall_seconds the real duration of the loop.
 #include <cstdint>
 #include <span>
@@ -37,6 +37,7 @@ struct RunSummary {
   struct Upgrades {
     int64_t strength = 0, speed = 0, skipping = 0, offline = 0;
   } upgrades;  // the profile's at exit
+  int64_t car = 0, carsOwned = 0;  // the profile's selected shop car and owned cars at exit
 };
 
 // The nearest-rank percentile (0..100) of the values; 0 for none.

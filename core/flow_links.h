@@ -39,6 +39,8 @@ class clGameFlowLink {
   virtual void mEventGameOverBtMainMenu() {}
   // The tutorial page's go button: a new race through the reset.
   virtual void mEventGameOverBtPlayAgain() {}
+  // The game-over page's shop button: to the shop through the reset.
+  virtual void mEventBtShop() {}
   // The main menu's play button (the main-menu page).
   virtual void mEventMainMenuBtPlay() {}
   // The race scene is ready and the flow waits on the main menu for play: only then does a

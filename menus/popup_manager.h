@@ -13,6 +13,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "platform/templates/node_template.h"
+#include "core/popup_link.h"
 
 namespace vr {
 template <class T>
@@ -21,7 +22,7 @@ class TypeBuilder;
 class clNotification;
 class clPopup;
 
-class clPopupManager : public vr::Behaviour {
+class clPopupManager : public vr::Behaviour, public clPopupLink {
   VR_TYPE(clPopupManager, vr::Behaviour)
 
  public:
@@ -74,7 +75,7 @@ class clPopupManager : public vr::Behaviour {
                          const std::string& btnText, const std::string& resultNotification, bool withShadow);
   int32_t RequestPopupYesNo(int32_t typeID, const std::string& caption, const std::string& message,
                             const std::string& btnAText, const std::string& btnBText,
-                            const std::string& resultNotification, bool withShadow);
+                            const std::string& resultNotification, bool withShadow) override;
   // Always with a shadow.
   int32_t RequestPopupYesNoCancel(int32_t typeID, const std::string& caption, const std::string& message,
                                   const std::string& btnAText, const std::string& btnBText,
@@ -82,9 +83,9 @@ class clPopupManager : public vr::Behaviour {
   // Always with a shadow; closes itself after `autoDismissAfterElapsedTime` s when `autoDismiss`.
   int32_t RequestPopupNoButtons(int32_t typeID, const std::string& caption, const std::string& message,
                                 const std::string& resultNotification, bool autoDismiss,
-                                float autoDismissAfterElapsedTime);
+                                float autoDismissAfterElapsedTime) override;
   // Closes the box without a result message; false (logged) when no open box has that id.
-  bool RequestDismissPopUp(int32_t theID);
+  bool RequestDismissPopUp(int32_t theID) override;
   // The open box with that id (the first in opening order), or null.
   clPopup* GetPopupInstanceByID(int32_t id) const;
 

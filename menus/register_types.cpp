@@ -10,7 +10,9 @@
 #include "menus/sub_menu.h"
 #include "menus/sub_options.h"
 #include "menus/sub_pause.h"
+#include "menus/sub_missions.h"
 #include "menus/sub_shop.h"
+#include "menus/sub_simple_page.h"
 #include "platform/templates/type_registry.h"
 
 void registerMenuTypes() {
@@ -32,6 +34,8 @@ void registerMenuTypes() {
   r.add<clSubDebugConsole>();
   r.add<clSubPause>();
   r.add<clSubSimplePage>();
+  r.add<clSubShop>();
+  r.add<clSubMissions>();
   r.add<clSubGameOver>();
   registerNewsMenuTypes();
   registerTutorialMenuTypes();

@@ -1,6 +1,7 @@
 #include "menus/sub_game_over.h"
 
 #include "menus/menu_manager.h"
+#include "menus/mission_counts.h"
 #include "ui/menu_position_component.h"
 #include "ui/menu_support.h"
 #include "ui/menu_touch_component.h"
@@ -21,7 +22,9 @@
 
 namespace {
 using N = clNotificationNames;
-constexpr const char* cOBSERVED[] = {N::NTF_COLLECT, N::NTF_GO_MENU_BTN, N::NTF_TRY_AGAIN_BTN, N::NTF_GAME_CENTER};
+constexpr const char* kNTF_GO_SHOP_BTN = "NTF_GO_SHOP_BTN";
+constexpr const char* cOBSERVED[] = {N::NTF_COLLECT, N::NTF_GO_MENU_BTN, N::NTF_TRY_AGAIN_BTN, N::NTF_GAME_CENTER,
+                                     kNTF_GO_SHOP_BTN};
 
 void write(const vr::Ref<vr::TextLabel>& aLabel, std::string_view aText) {
   if (vr::TextLabel* l = aLabel.get()) l->setText(aText);
@@ -45,11 +48,13 @@ void clSubGameOver::declare(vr::TypeBuilder<clSubGameOver>& t) {
       .field<&clSubGameOver::txtBtnCollect>("txtBtnCollect")
       .field<&clSubGameOver::txtBtnTryAgain>("txtBtnTryAgain")
       .field<&clSubGameOver::txtBtnMenu>("txtBtnMenu")
+      .field<&clSubGameOver::txtBtnShop>("txtBtnShop")
       .field<&clSubGameOver::targetTimeToActivateNextButton>("targetTimeToActivateNextButton");
   t.handler<&clSubGameOver::NTF_COLLECT>("NTF_COLLECT")
       .handler<&clSubGameOver::NTF_GO_MENU_BTN>("NTF_GO_MENU_BTN")
       .handler<&clSubGameOver::NTF_TRY_AGAIN_BTN>("NTF_TRY_AGAIN_BTN")
-      .handler<&clSubGameOver::NTF_GAME_CENTER>("NTF_GAME_CENTER");
+      .handler<&clSubGameOver::NTF_GAME_CENTER>("NTF_GAME_CENTER")
+      .handler<&clSubGameOver::NTF_GO_SHOP_BTN>(kNTF_GO_SHOP_BTN);
 }
 
 std::string clSubGameOver::mPlaceText(int32_t aRacePosition, int32_t aLanguageIdx) {
@@ -115,6 +120,7 @@ void clSubGameOver::onStart() {
     finished = car->finishedLevel;
     perfect = car->perfectRun;
     position = car->racePosition;
+    clMissions::mAddRaceGold(clMissionCounts::mFolder(), car->collectedGold);
   } else {
     vr::logLine("WARNING: clSubGameOver: no race engine with a player car; the race counts as lost in 1st place");
   }
@@ -135,6 +141,7 @@ void clSubGameOver::onStart() {
   write(txtBtnCollect, clLocStrings::mGet(cLST_COLLECT));
   write(txtBtnTryAgain, clLocStrings::mGet(cLST_TRY_AGAIN));
   write(txtBtnMenu, clLocStrings::mGet(cLST_MENU));
+  write(txtBtnShop, clLocStrings::mGet(cLST_SHOP));
 
   if (profile) profile->mSaveData();
 }
@@ -223,19 +230,23 @@ void clSubGameOver::ExecuteCollect() {
   queueCurrencyUpdate = cCURRENCY_UPDATE_DELAY;
 }
 
-void clSubGameOver::mLeaveToMainMenu(bool aDisableFirst) {
+void clSubGameOver::mLeaveToMainMenu(bool aDisableFirst, bool aToShop) {
   // Only the woken continue buttons leave, and only once: a second press would restart the
   // reset sequence's fade.
   if (!hasEnabledButton || isLeaving) return;
   isLeaving = true;
   if (aDisableFirst) DisableButtons();
   if (clMenuManager* menus = clMenuManager::GetInstance()) menus->RequestClearMenu();
-  if (clGameFlowLink* flow = shell_links::gameFlow())
-    flow->mEventGameOverBtMainMenu();
-  else
+  if (clGameFlowLink* flow = shell_links::gameFlow()) {
+    if (aToShop)
+      flow->mEventBtShop();
+    else
+      flow->mEventGameOverBtMainMenu();
+  } else
     vr::logLine("WARNING: clSubGameOver: no game manager; the page stays without a way back");
 }
 
 void clSubGameOver::NTF_GO_MENU_BTN() { mLeaveToMainMenu(true); }
 void clSubGameOver::NTF_TRY_AGAIN_BTN() { mLeaveToMainMenu(false); }
+void clSubGameOver::NTF_GO_SHOP_BTN() { mLeaveToMainMenu(true, true); }
 void clSubGameOver::NTF_GAME_CENTER() { clGameCenterWrapper::pInstance().mShowLeaderboard(); }

@@ -53,6 +53,7 @@ class clSubGameOver : public clSubMenu {
   static constexpr clLocStrings::tTextTable cLST_COLLECT = {"COLLECT", "RECOLHER",  "COLETAR",
                                                            "RECOGER", "RÉCUPÉRER", "领取"};
   static constexpr clLocStrings::tTextTable cLST_MENU = {"MENU", "MENU", "MENU", "MENÚ", "MENU", "菜单"};
+  static constexpr clLocStrings::tTextTable cLST_SHOP = {"SHOP", "LOJA", "LOJA", "TIENDA", "BOUTIQUE", "商店"};
   // Places by language: 1st, 2nd, 3rd and every other; '#' stands for the place's number.
   using tPlaceForms = std::array<std::string_view, 4>;
   static constexpr std::array<tPlaceForms, clLocStrings::cLANGUAGE_COUNT> cPLACE_FORMS = {{
@@ -83,7 +84,7 @@ class clSubGameOver : public clSubMenu {
   vr::NodeRef perfectBadge;           // optional: the badge's backing, shown with txtPerfect
   vr::Ref<vr::TextLabel> txtReward;   // optional: "+" and the reward
   vr::Ref<vr::TextLabel> txtTitle;    // optional texts in the chosen language
-  vr::Ref<vr::TextLabel> txtBtnCollect, txtBtnTryAgain, txtBtnMenu;
+  vr::Ref<vr::TextLabel> txtBtnCollect, txtBtnTryAgain, txtBtnMenu, txtBtnShop;
   float targetTimeToActivateNextButton = 0;  // earliest page time for enabling the buttons
 
   // ---- state (read by tests) ----
@@ -115,6 +116,7 @@ class clSubGameOver : public clSubMenu {
   void NTF_GO_MENU_BTN();
   void NTF_TRY_AGAIN_BTN();
   void NTF_GAME_CENTER();
+  void NTF_GO_SHOP_BTN();
 
  protected:
   // Reads the race's result, writes the texts, hides and disables the buttons, saves.
@@ -127,7 +129,8 @@ class clSubGameOver : public clSubMenu {
   static bool mNothingPresses();
   // The buttons may wake this frame.
   bool mButtonsMayWake() const;
-  void mLeaveToMainMenu(bool aDisableFirst);
+  // Leaves through the game flow's reset, towards the main menu or the shop.
+  void mLeaveToMainMenu(bool aDisableFirst, bool aToShop = false);
   void mRefreshMoney();
   void mShow(const vr::NodeRef& aNode, bool aShown);
 

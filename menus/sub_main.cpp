@@ -1,7 +1,9 @@
 #include "menus/sub_main.h"
 
 #include "menus/menu_manager.h"
+#include "menus/mission_counts.h"
 #include "menus/popup_manager.h"
+#include "menus/popups.h"
 #include "ui/menu_position_component.h"
 #include "ui/menu_shaker.h"
 #include "ui/menu_touch_component.h"
@@ -25,9 +27,12 @@ namespace {
 
 using N = clNotificationNames;
 
+constexpr const char* kNTF_BTN_SHOP = "NTF_BTN_SHOP";
+constexpr const char* kNTF_BTN_MISSIONS = "NTF_BTN_MISSIONS";
 constexpr const char* kObserved[] = {N::NTF_SPRING_IN_SUB_MAIN, N::NTF_ACTIVATE_TAB_0, N::NTF_ACTIVATE_TAB_1,
                                      N::NTF_ACTIVATE_TAB_2,     N::NTF_ACTIVATE_TAB_3, N::NTF_BTN_UPGRADE,
-                                     N::NTF_BTN_PLAY,           N::NTF_BTN_SETTINGS};
+                                     N::NTF_BTN_PLAY,           N::NTF_BTN_SETTINGS,   kNTF_BTN_SHOP,
+                                     kNTF_BTN_MISSIONS};
 
 void show(const vr::NodeRef& aNode, bool aOn) {
   if (vr::SceneNode* n = aNode.get()) n->setActive(aOn);
@@ -106,6 +111,9 @@ void clSubMain::declare(vr::TypeBuilder<clSubMain>& t) {
   t.field<&clSubMain::txtBtnUpgrade>("txtBtnUpgrade");
   t.field<&clSubMain::txtBtnPlay>("txtBtnPlay");
   t.field<&clSubMain::txtTabNames>("txtTabNames");
+  t.field<&clSubMain::txtBtnShop>("txtBtnShop");
+  t.field<&clSubMain::txtBtnMissions>("txtBtnMissions");
+  t.field<&clSubMain::missionsBadge>("missionsBadge");
   t.field<&clSubMain::shUpgradeButton>("shUpgradeButton");
   t.field<&clSubMain::refusedSoundID>("refusedSoundID");
   t.handler<&clSubMain::NTF_SPRING_IN_SUB_MAIN>(N::NTF_SPRING_IN_SUB_MAIN);
@@ -116,6 +124,8 @@ void clSubMain::declare(vr::TypeBuilder<clSubMain>& t) {
   t.handler<&clSubMain::NTF_BTN_UPGRADE>(N::NTF_BTN_UPGRADE);
   t.handler<&clSubMain::NTF_BTN_PLAY>(N::NTF_BTN_PLAY);
   t.handler<&clSubMain::NTF_BTN_SETTINGS>(N::NTF_BTN_SETTINGS);
+  t.handler<&clSubMain::NTF_BTN_SHOP>(kNTF_BTN_SHOP);
+  t.handler<&clSubMain::NTF_BTN_MISSIONS>(kNTF_BTN_MISSIONS);
 }
 
 // ---- lifecycle ----
@@ -126,11 +136,16 @@ void clSubMain::mPrepare() {
   if (pPrepared) return;
   pPrepared = true;
   if (!idleDataLoaded) {
-    if (clIdleManager* idle = clIdleManager::GetInstance()) idleDataLoaded = idle->LoadData();
+    if (clIdleManager* idle = clIdleManager::GetInstance()) {
+      idleDataLoaded = idle->LoadData();
+      // The first main menu of a run: what the time away earned.
+      if (idleDataLoaded) mOfferOfflineEarnings(*idle);
+    }
   }
   if (!clIdleManager::GetInstance())
     vr::logLine("WARNING: clSubMain: no idle manager in the scene; the upgrade panel shows no figures");
   mWriteFixedCaptions();
+  show(missionsBadge, missionsBadge && clMissionCounts::mReadyNow() > 0);
   ActivateTab(activeTab);
   UpdateTopPivotData();
   enable(tcBtnPlayGame, false);
@@ -140,6 +155,8 @@ void clSubMain::mPrepare() {
 void clSubMain::mWriteFixedCaptions() {
   write(txtBtnUpgrade, clLocStrings::mGet(Texts::cUPGRADE));
   write(txtBtnPlay, clLocStrings::mGet(clLocStrings::cLST_SUB_MAIN_TAP_TO_PLAY));
+  write(txtBtnShop, clLocStrings::mGet(Texts::cSHOP));
+  write(txtBtnMissions, clLocStrings::mGet(Texts::cMISSIONS));
   for (size_t i = 0; i < txtTabNames.size() && i < size_t(TAB_COUNT); ++i)
     write(txtTabNames[i], clLocStrings::mGet(Texts::cTAB_TITLE[i]));
 }
@@ -382,13 +399,29 @@ void clSubMain::NTF_BTN_PLAY() {
   flow->mEventMainMenuBtPlay();
 }
 
-void clSubMain::NTF_BTN_SETTINGS() {
+void clSubMain::NTF_BTN_SETTINGS() { mOpenPage(cOPTIONS_MENU_INDEX, "the options page"); }
+void clSubMain::NTF_BTN_SHOP() { mOpenPage(cSHOP_MENU_INDEX, "the shop"); }
+void clSubMain::NTF_BTN_MISSIONS() { mOpenPage(cMISSIONS_MENU_INDEX, "the missions page"); }
+
+void clSubMain::mOpenPage(int32_t aMenuIdx, const char* aWhat) {
   enable(tcBtnPlayGame, false);
   DisableInterfaceButtons();
   if (clMenuManager* m = clMenuManager::GetInstance())
-    m->RequestMenuIndex(cOPTIONS_MENU_INDEX);
+    m->RequestMenuIndex(aMenuIdx);
   else
-    vr::logLine("WARNING: clSubMain: no menu manager for the options page");
+    vr::logLine(std::string("WARNING: clSubMain: no menu manager for ") + aWhat);
+}
+
+// ---- offline earnings ----
+
+void clSubMain::mOfferOfflineEarnings(clIdleManager& aIdle) {
+  const int64_t amount = aIdle.EvaluateOfflineEarnings(false);
+  if (amount <= 0) return;
+  clMenuManager* m = clMenuManager::GetInstance();
+  clPopupManager* p = m ? m->pPopupManager.get() : nullptr;
+  if (!p) return;  // kept for the next first menu of a run
+  clPopupOfflineEarnings::offlineEarningsBaseAmount = amount;
+  p->RequestPopupYesNo(clPopupManager::POPUP_ID_OFFLINE_EARNINGS, "", "", "", "", "NTF_BTN_COLLECT_OFFLINE", true);
 }
 
 // ---- network ----

@@ -19,6 +19,7 @@ namespace vr {
 class SpriteRenderer;
 class TextLabel;
 }  // namespace vr
+class clIdleManager;
 class clMenuPositionComponent;
 class clMenuShaker;
 class clMenuTouchComponent;
@@ -39,6 +40,9 @@ class clSubMain : public clSubMenu {
   static constexpr float cMAIN_PANEL_SPRING_DELAY = 0.3f;
   // The options page's index at the menu manager.
   static constexpr int32_t cOPTIONS_MENU_INDEX = 1;
+  // The shop's and the missions page's indices at the menu manager.
+  static constexpr int32_t cSHOP_MENU_INDEX = 5;
+  static constexpr int32_t cMISSIONS_MENU_INDEX = 6;
 
   // The page's texts in the six language columns; "{0}" stands for the number.
   struct Texts {
@@ -63,6 +67,8 @@ class clSubMain : public clSubMenu {
                                      "Débloqué au niveau {0}",   "等级 {0} 解锁"};
     static constexpr T cRACE = {"Race {0}", "Corrida {0}", "Corrida {0}", "Carrera {0}", "Course {0}", "第{0}场"};
     static constexpr T cUPGRADE = {"UPGRADE", "MELHORAR", "MELHORAR", "MEJORAR", "AMÉLIORER", "升级"};
+    static constexpr T cSHOP = {"SHOP", "LOJA", "LOJA", "TIENDA", "BOUTIQUE", "商店"};
+    static constexpr T cMISSIONS = {"MISSIONS", "MISSÕES", "MISSÕES", "MISIONES", "MISSIONS", "任务"};
     // The text of `aTable` in the chosen language with "{0}" replaced by `aNumber`.
     static std::string mWith(const T& aTable, int64_t aNumber);
   };
@@ -89,6 +95,8 @@ class clSubMain : public clSubMenu {
   vr::Ref<vr::TextLabel> txtCurrency, txtCurrentLevel;
   vr::Ref<vr::TextLabel> txtBtnUpgrade, txtBtnPlay;  // fixed captions, in the chosen language
   std::vector<vr::Ref<vr::TextLabel>> txtTabNames;   // the tab buttons' captions
+  vr::Ref<vr::TextLabel> txtBtnShop, txtBtnMissions;
+  vr::NodeRef missionsBadge;  // shown while a mission's reward waits to be collected
   // Feedback of a refused upgrade: the button shakes and this sound plays.
   vr::Ref<clMenuShaker> shUpgradeButton;
   int32_t refusedSoundID = 12;
@@ -143,6 +151,8 @@ class clSubMain : public clSubMenu {
   void NTF_BTN_UPGRADE();
   void NTF_BTN_PLAY();
   void NTF_BTN_SETTINGS();
+  void NTF_BTN_SHOP();
+  void NTF_BTN_MISSIONS();
 
  protected:
   void onStart() override;
@@ -155,6 +165,11 @@ class clSubMain : public clSubMenu {
   void mPlaySound(int32_t aIdx) const;
   void mSetTabTexts(int32_t aLevel, std::string_view aTitle, std::string aDesc);
   void mWriteFixedCaptions();
+  // Opens the offline-earnings box when the time since the last idle save earned money; its
+  // buttons answer "NTF_BTN_COLLECT_OFFLINE", which the idle manager pays.
+  void mOfferOfflineEarnings(clIdleManager& aIdle);
+  // The settings row's page buttons: the page `aMenuIdx` replaces this one.
+  void mOpenPage(int32_t aMenuIdx, const char* aWhat);
 
   int32_t pPopUpInterID = -1;
   bool playButtonHasBeenEnabled = false;

@@ -11,6 +11,7 @@
 #include "core/aux_functions.h"
 #include "core/game_defs.h"
 #include "core/game_refs.h"
+#include "core/popup_link.h"
 #include "core/notification_center.h"
 #include "core/notification_names.h"
 #include "core/playfield.h"
@@ -257,22 +258,53 @@ int64_t clIdleManager::GetOfflineMinutesBetween(int64_t fromTicks, int64_t toTic
 // ---- popups and particles ----
 
 void clIdleManager::FireCollectRunMoneyPopup() {
-  vr::logLine("WARNING: clIdleManager::FireCollectRunMoneyPopup: no popup manager in this build; popup " +
-              std::to_string(cPOPUP_ID_END_RUN) + " not opened");
+  clPopupLink* popups = popup_links::popups();
+  if (!popups) {
+    vr::logLine("WARNING: clIdleManager::FireCollectRunMoneyPopup: no popup manager; popup " +
+                std::to_string(cPOPUP_ID_END_RUN) + " not opened");
+    return;
+  }
+  popups->RequestPopupYesNo(cPOPUP_ID_END_RUN, "", "", "", "", "NTF_BTN_COLLECT_RUN", false);
 }
 
 void clIdleManager::FireLockPopup() {
-  vr::logLine("WARNING: clIdleManager::FireLockPopup: no popup manager in this build; popup " +
-              std::to_string(cPOPUP_ID_JUST_SPINNER) + " not opened");
-  pPopUpInterID = -1;
+  clPopupLink* popups = popup_links::popups();
+  if (!popups) {
+    vr::logLine("WARNING: clIdleManager::FireLockPopup: no popup manager; popup " +
+                std::to_string(cPOPUP_ID_JUST_SPINNER) + " not opened");
+    pPopUpInterID = -1;
+    return;
+  }
+  pPopUpInterID = popups->RequestPopupNoButtons(cPOPUP_ID_JUST_SPINNER, "", "", "", false, 0);
 }
 
 void clIdleManager::HasVideoRewardResult(bool completed) {
   (void)completed;
   if (pPopUpInterID < 0) return;  // no waiting box was opened
-  vr::logLine("WARNING: clIdleManager::HasVideoRewardResult: no popup manager in this build; popup " +
-              std::to_string(pPopUpInterID) + " not dismissed");
+  if (clPopupLink* popups = popup_links::popups()) popups->RequestDismissPopUp(pPopUpInterID);
   pPopUpInterID = -1;
+}
+
+int64_t clIdleManager::EvaluateOfflineEarnings(bool delayed) {
+  (void)delayed;
+  pendingOfflineEarnings = 0;
+  const clProfileManager* profile = clGameRefs::pProfileManager.get();
+  if (!profile) return 0;
+  if (!idleSystemInitialized) LoadData();
+  const int64_t last = profile->mGetIdleData().lastSession;
+  if (last <= 0) return 0;  // never stamped: no known time away
+  pendingOfflineEarnings = GetOfflineEarningsBetween(last, vr::Clock::localNowTicks());
+  return pendingOfflineEarnings;
+}
+
+void clIdleManager::CollectOfflineMoney(bool doubleAmount) {
+  clProfileManager* profile = clGameRefs::pProfileManager.get();
+  if (!profile || pendingOfflineEarnings <= 0) return;
+  const int64_t amount = doubleAmount ? pendingOfflineEarnings * 2 : pendingOfflineEarnings;
+  pendingOfflineEarnings = 0;
+  profile->mAddShopTokens(amount);
+  SaveData();  // stamps now and saves the money with it
+  vr::logLine("clIdleManager: offline earnings of " + std::to_string(amount) + " collected");
 }
 
 vr::SceneNode* clIdleManager::mFireParticle(const std::string& aParticle, vr::Vec3 aPosition) {

@@ -117,9 +117,13 @@ class clIdleManager : public vr::Behaviour {
     return GetOfflineEarningsForMinutes(GetOfflineMinutesBetween(fromTicks, toTicks));
   }
 
-  // Popups: the popup manager is not part of this build yet; each logs that nothing opened.
+  // The end-of-run box: a yes/no popup of kind 16 answering "NTF_BTN_COLLECT_RUN", without
+  // shadow. Logged when there is no popup manager.
   void FireCollectRunMoneyPopup();
+  // The waiting box: a popup of kind 8 without buttons that stays until HasVideoRewardResult;
+  // its id goes to pPopUpInterID (-1 when it could not open).
   void FireLockPopup();
+  // Closes the waiting box, if one is open.
   void HasVideoRewardResult(bool completed);
 
   void mInterstitialCallback() { triggerGameOver = true; }
@@ -131,16 +135,21 @@ class clIdleManager : public vr::Behaviour {
   // particle folder (the scene root without a playfield). Null for an empty name.
   vr::SceneNode* mFireParticle(const std::string& aParticle, vr::Vec3 aPosition);
 
-  // Paying out run money and offline earnings through this manager is not wired: these do
-  // nothing (the run's money is booked by the game manager, the car and the game-over menu).
+  // Paying out run money through this manager is not wired: it does nothing (the run's money is
+  // booked by the game manager, the car and the game-over menu).
   void CollectRunMoney(bool doubleAmount) { (void)doubleAmount; }
-  void CollectOfflineMoney(bool doubleAmount) { (void)doubleAmount; }
+  // Pays the offline earnings found by EvaluateOfflineEarnings (once) and stamps the session
+  // time, so the same time away never pays twice.
+  void CollectOfflineMoney(bool doubleAmount);
   void EvaluateDelayedOfflineEarnings() {}
-  void EvaluateOfflineEarnings(bool delayed) { (void)delayed; }
+  // The money earned since the idle block's last save (0 when the profile never stamped a time,
+  // or when less than two minutes passed); kept for CollectOfflineMoney and returned.
+  int64_t EvaluateOfflineEarnings(bool delayed);
+  int64_t mPendingOfflineEarnings() const { return pendingOfflineEarnings; }
 
   // Message handlers.
   void NTF_BTN_COLLECT_RUN() {}
-  void NTF_BTN_COLLECT_OFFLINE() {}
+  void NTF_BTN_COLLECT_OFFLINE() { CollectOfflineMoney(false); }
   void NTF_FIRE_COLLECT_RUN_MONEY_POPUP() { FireCollectRunMoneyPopup(); }
 
   static void declare(vr::TypeBuilder<clIdleManager>& t);
@@ -186,4 +195,5 @@ class clIdleManager : public vr::Behaviour {
   static int32_t mTargetIndexPast(int32_t aFrom, int32_t playerLevel);
 
   bool pObserving = false;
+  int64_t pendingOfflineEarnings = 0;
 };

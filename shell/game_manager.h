@@ -74,7 +74,7 @@ class clGameManager : public vr::Behaviour, public clGameFlowLink {
   // Reset sequences towards the main menu, a new race, the shop.
   void mEventGameOverBtMainMenu() override;
   void mEventGameOverBtPlayAgain() override;
-  void mEventBtShop();
+  void mEventBtShop() override;
   void mEventBtTutorial();
   // One more token for the race.
   void mEventPlayerTokens();

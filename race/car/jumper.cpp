@@ -83,6 +83,7 @@ void clJumper::onStart() {
 
 void clJumper::Init() {
   if (clProfileManager* pm = clGameRefs::pProfileManager.get()) currentPlayerShopIndex = pm->mGetShopIndex();
+  mApplyShopLook();
   clEngine* e = clEngine::instance();
   enemyDispenser = e ? e->enemyDispenser : vr::Ref<clEnemyDispenser>();
   enemyFactory = e ? e->enemyFactory : vr::Ref<clEnemyFactory>();

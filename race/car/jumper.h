@@ -120,6 +120,10 @@ class clJumper : public vr::Behaviour {
   void Process();
   // Stops observing the pause messages.
   void Finish();
+  // Puts on the body of the selected shop car (the profile's pick when it owns it, else car 0)
+  // in place of the template's, and takes its brake lights and wheels. False, keeping the
+  // template's body, without a profile, a catalogue or a body that loads. Called by Init.
+  bool mApplyShopLook();
 
   // ---- called by other parts ----
   void CollectGold(int32_t amount) { collectedGold += amount; }

@@ -8,6 +8,8 @@
 #include "menus/popup_manager.h"
 #include "menus/popups.h"
 #include "menus/sub_menu.h"
+#include "progress/idle_manager.h"
+#include "progress/register_types.h"
 #include "ui/fade_shadow.h"
 #include "ui/menu_position_component.h"
 #include "platform/camera/camera.h"
@@ -40,6 +42,7 @@ class PopupTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
+    registerProgressTypes();  // the shop's catalogue, the missions' table
     vr::TypeRegistry::global().add<ResultProbe>();
     loadStartSceneNodes({"MenuCamera", "MenuManager"});
     menus = clMenuManager::GetInstance();
@@ -235,6 +238,31 @@ TEST_F(PopupTest, TheDebugBoxShowsTheLanguageAndTheOfflineBoxItsFixedTexts) {
   EXPECT_EQ(offline->txtAmount->text(), "1,234,567");
   EXPECT_EQ(offline->buttonBText->text(), "Collect");
   clPopupOfflineEarnings::offlineEarningsBaseAmount = 0;
+}
+
+TEST_F(PopupTest, TheIdleManagersBoxesOpenAndCloseThroughThePopupManager) {
+  clIdleManager* idle = attach<clIdleManager>(world().createNode("IdleManager"));
+  idle->FireLockPopup();
+  const int32_t lock = idle->pPopUpInterID;
+  ASSERT_GE(lock, 1);
+  ASSERT_NE(popups->GetPopupInstanceByID(lock), nullptr);
+  EXPECT_EQ(popups->GetPopupInstanceByID(lock)->popupType, P::POPUP_ID_JUST_SPINNER);
+  EXPECT_FALSE(popups->GetPopupInstanceByID(lock)->autoDismiss);
+  frames(120);
+  EXPECT_NE(popups->GetPopupInstanceByID(lock), nullptr) << "the waiting box stays until the result";
+  idle->HasVideoRewardResult(true);
+  EXPECT_EQ(popups->GetPopupInstanceByID(lock), nullptr);
+  EXPECT_EQ(idle->pPopUpInterID, -1);
+  idle->HasVideoRewardResult(false);  // nothing left to close
+  EXPECT_FALSE(log->contains("inexistent popup"));
+
+  idle->FireCollectRunMoneyPopup();
+  clPopup* end = popups->GetPopupInstanceByID(popups->mLastId());
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(end->popupType, P::POPUP_ID_END_RUN);
+  EXPECT_EQ(end->resultNotificationName, "NTF_BTN_COLLECT_RUN");
+  EXPECT_FALSE(end->shadowInstance) << "without shadow";
+  EXPECT_FALSE(log->contains("no popup manager"));
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ class PagesTest : public MenuTest {
       auto* page = dynamic_cast<Page*>(menus->mSubMenu());
       if (!page || menus->mActiveSubMenuIndex() != idx) continue;
       vr::SceneNode* pivot = page->node().findChild("Pivot");
+      if (!pivot) pivot = page->node().findChild("Main");
       auto* pos = pivot ? pivot->getComponent<clMenuPositionComponent>() : nullptr;
       if (pos && pos->IsIdle()) return page;
     }

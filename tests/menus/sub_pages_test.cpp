@@ -3,7 +3,7 @@
 // instead of leaving a page that nothing answers.
 #include "menus/sub_main.h"
 #include "menus/sub_pause.h"
-#include "menus/sub_shop.h"
+#include "menus/sub_simple_page.h"
 #include "race/director/engine.h"
 #include "sub_options_fixture.h"
 
@@ -23,12 +23,12 @@ TEST_F(SmallPagesTest, ShopAndMissionsShowTheirTitleAndGoBackToTheMainMenu) {
     clGameData::pLocalization.pLanguageIdx = 0;
     clSubSimplePage* page = open<clSubSimplePage>(c.idx);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(labelText("Pivot/Title"), c.title);
+    EXPECT_EQ(labelText("TopBar/Title"), c.title);
     clGameData::pLocalization.pLanguageIdx = 4;
     frames(1);
-    EXPECT_EQ(labelText("Pivot/Title"), c.frenchTitle);
-    EXPECT_EQ(labelText("Pivot/BtnMain/Text"), "RETOUR");
-    tap("Pivot/BtnMain");
+    EXPECT_EQ(labelText("TopBar/Title"), c.frenchTitle);
+    EXPECT_EQ(labelText("Main/BtnMain/Text"), "RETOUR");
+    tap("Main/BtnMain");
     frames(5);
     EXPECT_EQ(menus->mActiveSubMenuIndex(), clMenuManager::SUB_IDX_MAIN_MENU);
     auto* main = dynamic_cast<clSubMain*>(menus->mSubMenu());

@@ -50,13 +50,13 @@ def sliding(hidden, showing):
     ]
 
 
-def button(name, position, message):
-    size = [3.8, 1.0]
+def button(name, position, message, size=(3.8, 1.0), text_size=40):
+    size = list(size)
     return node(name, position, [
         sprite(size, "Pill", 24, [0.95, 0.35, 0.15, 1]),
         {"type": "BoxTouchArea", "fields": {"size": size}},
         {"type": "clMenuTouchComponent", "fields": {"touchEventsEnabled": True, "touchUpNotification": message}},
-    ], [label("Text", [0, 0, -0.05], 40, WHITE, 25)])
+    ], [label("Text", [0, 0, -0.05], text_size, WHITE, 25)])
 
 
 def ref(path, component=None):
@@ -104,7 +104,8 @@ main = node("Main", [0, -11, 0], sliding([0, -11, 0], [0, -0.3, 0]), [
     button("Collect", [0, -2.05, 0.2], "NTF_COLLECT"),
     node("Continue", [0, -2.05, 0.2], children=[
         button("TryAgain", [0, 0, 0], "NTF_TRY_AGAIN_BTN"),
-        button("Menu", [0, -1.15, 0], "NTF_GO_MENU_BTN"),
+        button("Menu", [-0.98, -1.15, 0], "NTF_GO_MENU_BTN", (1.84, 1.0), 30),
+        button("Shop", [0.98, -1.15, 0], "NTF_GO_SHOP_BTN", (1.84, 1.0), 30),
     ]),
 ])
 
@@ -116,6 +117,7 @@ page = node("GameOver", components=[{"type": "clSubGameOver", "fields": {
         ref("Main/Collect", "clMenuTouchComponent"),
         ref("Main/Continue/TryAgain", "clMenuTouchComponent"),
         ref("Main/Continue/Menu", "clMenuTouchComponent"),
+        ref("Main/Continue/Shop", "clMenuTouchComponent"),
     ],
     "txtScore": ref("TopBar/Money", "TextLabel"),
     "txtTitle": ref("TopBar/Title", "TextLabel"),
@@ -130,6 +132,7 @@ page = node("GameOver", components=[{"type": "clSubGameOver", "fields": {
     "txtBtnCollect": ref("Main/Collect/Text", "TextLabel"),
     "txtBtnTryAgain": ref("Main/Continue/TryAgain/Text", "TextLabel"),
     "txtBtnMenu": ref("Main/Continue/Menu/Text", "TextLabel"),
+    "txtBtnShop": ref("Main/Continue/Shop/Text", "TextLabel"),
 }}], children=[top_bar, main])
 
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "SubMenus", "GameOver.json")
