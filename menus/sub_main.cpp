@@ -6,6 +6,7 @@
 #include "menus/popups.h"
 #include "ui/menu_position_component.h"
 #include "ui/menu_shaker.h"
+#include "ui/menu_support.h"
 #include "ui/menu_touch_component.h"
 #include "platform/base/log.h"
 #include "platform/input/input.h"
@@ -15,6 +16,7 @@
 #include "platform/text/text_label.h"
 #include "progress/idle_manager.h"
 #include "progress/profile_manager.h"
+#include "services/ad_manager.h"
 #include "services/android_tools.h"
 #include "services/sound_manager.h"
 #include "core/aux_functions.h"
@@ -32,7 +34,8 @@ constexpr const char* kNTF_BTN_MISSIONS = "NTF_BTN_MISSIONS";
 constexpr const char* kObserved[] = {N::NTF_SPRING_IN_SUB_MAIN, N::NTF_ACTIVATE_TAB_0, N::NTF_ACTIVATE_TAB_1,
                                      N::NTF_ACTIVATE_TAB_2,     N::NTF_ACTIVATE_TAB_3, N::NTF_BTN_UPGRADE,
                                      N::NTF_BTN_PLAY,           N::NTF_BTN_SETTINGS,   kNTF_BTN_SHOP,
-                                     kNTF_BTN_MISSIONS};
+                                     kNTF_BTN_MISSIONS,         N::NTF_VIDEO_REWARD_COMPLETE,
+                                     N::NTF_VIDEO_REWARD_INCOMPLETE, N::NTF_VIDEO_REWARD_FAILED};
 
 void show(const vr::NodeRef& aNode, bool aOn) {
   if (vr::SceneNode* n = aNode.get()) n->setActive(aOn);
@@ -126,6 +129,9 @@ void clSubMain::declare(vr::TypeBuilder<clSubMain>& t) {
   t.handler<&clSubMain::NTF_BTN_SETTINGS>(N::NTF_BTN_SETTINGS);
   t.handler<&clSubMain::NTF_BTN_SHOP>(kNTF_BTN_SHOP);
   t.handler<&clSubMain::NTF_BTN_MISSIONS>(kNTF_BTN_MISSIONS);
+  t.handler<&clSubMain::NTF_VIDEO_REWARD_COMPLETE>(N::NTF_VIDEO_REWARD_COMPLETE);
+  t.handler<&clSubMain::NTF_VIDEO_REWARD_INCOMPLETE>(N::NTF_VIDEO_REWARD_INCOMPLETE);
+  t.handler<&clSubMain::NTF_VIDEO_REWARD_FAILED>(N::NTF_VIDEO_REWARD_FAILED);
 }
 
 // ---- lifecycle ----
@@ -162,6 +168,11 @@ void clSubMain::mWriteFixedCaptions() {
 }
 
 void clSubMain::onUpdate() {
+  if (pVideoWait >= 0) {
+    pVideoWait += clMenuSupport::frameStep();
+    // A video that never reports its end must not leave the box on screen for good.
+    if (pVideoWait > cVIDEO_WAIT_LIMIT) mVideoEnded(false);
+  }
   if (playButtonHasBeenEnabled) return;
   // Before the race scene is ready a press would clear the menus while the flow is not yet
   // waiting for play: the screen would be left with neither page nor race.
@@ -340,6 +351,7 @@ bool clSubMain::FinalizeUpgradeActiveTab(bool freeUpgrade) {
   // Checked again at the press: the money or the levels may have changed since the tab was drawn
   // (the debug console, a reward), and the idle manager itself would let the money floor at 0.
   if (!idle || (!freeUpgrade && !UpgradeAvailable(activeTab))) {
+    if (idle && activeTab == cTAB_SPEED && CanUpgradeStat(cTAB_SPEED) && mOfferUnlockByVideo(*idle)) return false;
     if (clMenuShaker* s = shUpgradeButton.get()) s->StartShaking();
     mPlaySound(refusedSoundID);
     ActivateTab(activeTab);
@@ -423,6 +435,34 @@ void clSubMain::mOfferOfflineEarnings(clIdleManager& aIdle) {
   clPopupOfflineEarnings::offlineEarningsBaseAmount = amount;
   p->RequestPopupYesNo(clPopupManager::POPUP_ID_OFFLINE_EARNINGS, "", "", "", "", "NTF_BTN_COLLECT_OFFLINE", true);
 }
+
+// ---- the locked tab ----
+
+bool clSubMain::mOfferUnlockByVideo(clIdleManager& aIdle) {
+  clAdManager* ads = clGameRefs::pAdManager.get();
+  if (pVideoWait >= 0 || !ads || !ads->mIsVideoRewardLoaded()) return false;
+  aIdle.FireLockPopup();
+  if (aIdle.pPopUpInterID < 0) return false;
+  pVideoWait = 0;
+  ads->mShowVideoReward();
+  return true;
+}
+
+void clSubMain::mVideoEnded(bool aCompleted) {
+  if (pVideoWait < 0) return;  // not ours
+  pVideoWait = -1;
+  if (clIdleManager* idle = clIdleManager::GetInstance()) idle->HasVideoRewardResult(aCompleted);
+  if (aCompleted) {
+    FinalizeUpgradeActiveTab(true);
+  } else {
+    if (clMenuShaker* s = shUpgradeButton.get()) s->StartShaking();
+    mPlaySound(refusedSoundID);
+  }
+}
+
+void clSubMain::NTF_VIDEO_REWARD_COMPLETE() { mVideoEnded(true); }
+void clSubMain::NTF_VIDEO_REWARD_INCOMPLETE() { mVideoEnded(false); }
+void clSubMain::NTF_VIDEO_REWARD_FAILED() { mVideoEnded(false); }
 
 // ---- network ----
 

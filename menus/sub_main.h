@@ -153,6 +153,14 @@ class clSubMain : public clSubMenu {
   void NTF_BTN_SETTINGS();
   void NTF_BTN_SHOP();
   void NTF_BTN_MISSIONS();
+  // The rewarded video's end while the locked tab's waiting box is open.
+  void NTF_VIDEO_REWARD_COMPLETE();
+  void NTF_VIDEO_REWARD_INCOMPLETE();
+  void NTF_VIDEO_REWARD_FAILED();
+  // The locked tab's upgrade waits for a video (the waiting box is open).
+  bool waitingForVideo() const { return pVideoWait >= 0; }
+  // Longest wait for the video's end before the waiting box closes by itself.
+  static constexpr float cVIDEO_WAIT_LIMIT = 90.f;
 
  protected:
   void onStart() override;
@@ -168,6 +176,12 @@ class clSubMain : public clSubMenu {
   // Opens the offline-earnings box when the time since the last idle save earned money; its
   // buttons answer "NTF_BTN_COLLECT_OFFLINE", which the idle manager pays.
   void mOfferOfflineEarnings(clIdleManager& aIdle);
+  // A locked tab's upgrade pressed: with a rewarded video ready, the idle manager's waiting box
+  // opens while it plays and a completed video unlocks the upgrade for free. False (nothing
+  // opened) without a video.
+  bool mOfferUnlockByVideo(clIdleManager& aIdle);
+  // The video ended: the waiting box closes; a completed video gives the upgrade.
+  void mVideoEnded(bool aCompleted);
   // The settings row's page buttons: the page `aMenuIdx` replaces this one.
   void mOpenPage(int32_t aMenuIdx, const char* aWhat);
 
@@ -177,4 +191,5 @@ class clSubMain : public clSubMenu {
   bool pPrepared = false;
   bool pObserving = false;
   bool pUpgradeOffered = false;  // the active tab's upgrade can be bought (the button is not grey)
+  float pVideoWait = -1;          // seconds the locked tab's waiting box has been open; -1: none
 };

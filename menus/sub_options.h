@@ -62,7 +62,7 @@ class clSubOptions : public clSubMenu {
   static void declare(vr::TypeBuilder<clSubOptions>& t);
 
   static constexpr const char* cAPP_VERSION = "1.0";
-  static constexpr const char* cTUTORIAL_MESSAGE = "the tutorial will show\nnext time you play";
+  static constexpr const char* cTUTORIAL_MESSAGE = "The tutorial will show\nnext time you play.";
   // Posted by the debug panel's console button (a name of this page only).
   static constexpr const char* NTF_DBG_CONSOLE = "NTF_DBG_CONSOLE";
 

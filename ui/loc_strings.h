@@ -61,12 +61,12 @@ class clLocStrings {
       "Can you beat my score?",        "Consegues bater o meu recorde?", "Você consegue fazer mais pontos?",
       "Puede vencer a mi puntuación?", "Peux-tu me battre ?",            "你能打破我的纪录吗？"};
   static constexpr tTextTable cLST_POPUP_BTN_OK = {"OK", "OK", "OK", "OK", "OK", "OK"};
-  static constexpr tTextTable cLST_POPUP_TITLE_PLEASE_WAIT = {"please wait",       "espera por favor",
-                                                              "espere por favor",  "esperar por favor",
-                                                              "patientez",         "请稍候"};
-  static constexpr tTextTable cLST_POPUP_MSG_PLEASE_WAIT = {"please wait...",    "espera por favor",
-                                                            "espere por favor",  "esperar por favor",
-                                                            "patientez",         "请稍候"};
+  static constexpr tTextTable cLST_POPUP_TITLE_PLEASE_WAIT = {"Please wait",       "Espera, por favor",
+                                                              "Espere, por favor", "Espera, por favor",
+                                                              "Patientez",         "请稍候"};
+  static constexpr tTextTable cLST_POPUP_MSG_PLEASE_WAIT = {"Please wait...",       "Espera, por favor...",
+                                                            "Espere, por favor...", "Espera, por favor...",
+                                                            "Patientez...",         "请稍候……"};
   static constexpr tTextTable cLST_POPUP_TITLE_CONGRATULATIONS = {
       "Congratulations!", "Parabéns", "Parabéns", "¡Bravo!", "Félicitation !", "祝贺！"};
   static constexpr tTextTable cLST_POPUP_MSG_YOU_EARNED = {"you got",   "recebeste",       "recebeu",
@@ -82,15 +82,16 @@ class clLocStrings {
       "Resultados compartidos", "Score partagé !",       "分数已分享！"};
   static constexpr tTextTable cLST_POPUP_MSG_FREE_ORBS = {"Free orbs",   "Esferas grátis", "Esferas grátis",
                                                           "Orbes gratis", "Orbes gratuits", "免费球球"};
-  static constexpr tTextTable cLST_POPUP_TITLE_OOPS = {"oops!", "oops!", "oops!", "oops", "oops!", "oops!"};
+  static constexpr tTextTable cLST_POPUP_TITLE_OOPS = {"Oops!", "Ups!", "Ops!", "¡Ups!", "Oups !", "哎呀！"};
   static constexpr tTextTable cLST_POPUP_MSG_PLEASE_TRY_AGAIN_LATER = {
-      "please try\nagain later...",          "por favor\ntenta mais\ntarde...",
-      "por favor\ntente mais\ntarde...",     "por favor\nintentarlo más tarde...",
-      "merci de\nréessayer\nplus tard...", "一会儿再\n试试吧..."};
-  static constexpr tTextTable cLST_POPUP_TITLE_ERROR = {"error", "erro", "erro", "erro", "erreur", "错误"};
-  static constexpr tTextTable cLST_POPUP_MSG_NO_INTERNET = {"no internet?", "no internet?", "no internet?",
-                                                            "no internet?", "no internet?", "no internet?"};
-  static constexpr tTextTable cLST_POPUP_TITLE_ALERT = {"alert", "alerta", "alerta", "alerta", "alerte", "警告"};
+      "Please try\nagain later.",           "Por favor,\ntenta mais\ntarde.",
+      "Por favor,\ntente mais\ntarde.",      "Por favor,\ninténtalo más tarde.",
+      "Merci de\nréessayer\nplus tard.",     "一会儿再\n试试吧。"};
+  static constexpr tTextTable cLST_POPUP_TITLE_ERROR = {"Error", "Erro", "Erro", "Error", "Erreur", "错误"};
+  static constexpr tTextTable cLST_POPUP_MSG_NO_INTERNET = {
+      "No internet connection.",   "Sem ligação à internet.",    "Sem conexão com a internet.",
+      "Sin conexión a internet.", "Pas de connexion internet.", "没有网络连接。"};
+  static constexpr tTextTable cLST_POPUP_TITLE_ALERT = {"Alert", "Alerta", "Alerta", "Alerta", "Alerte", "警告"};
   static constexpr tTextTable cLST_TXT_GO = {"GO!", "COMEÇA!", "VAI!", "VA!", "PARTEZ !", "冲吧！"};
 
   // ---- label scales (x, y) per language; 0.06666666f is a fifteenth as the tables store it ----

@@ -135,7 +135,7 @@ TEST_F(OptionsTest, TutorialResetArmsTheTutorialAndConfirmsInTheChosenLanguage) 
   auto* box = dynamic_cast<clPopupOk*>(menus->pPopupManager->GetPopupInstanceByID(menus->pPopupManager->mLastId()));
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->caption->text(), "");
-  EXPECT_EQ(box->message->text(), "the tutorial will show\nnext time you play");
+  EXPECT_EQ(box->message->text(), "The tutorial will show\nnext time you play.");
   EXPECT_EQ(box->buttonAText->text(), "OK");
 }
 

@@ -43,7 +43,8 @@ TEST_F(LocStringsTest, TextIsTheEntryOfTheCurrentColumnUnchanged) {
       {1, &L::cLST_SUB_GAME_OVER_DESC_BEST, "o teu melhor"},
       {3, &L::cLST_TXT_GO, "VA!"},
       {5, &L::cLST_SUB_MAIN_TAP_TO_PLAY, "点击重玩"},
-      {5, &L::cLST_POPUP_MSG_NO_INTERNET, "no internet?"},
+      {5, &L::cLST_POPUP_MSG_NO_INTERNET, "没有网络连接。"},
+      {4, &L::cLST_POPUP_MSG_NO_INTERNET, "Pas de connexion internet."},
   };
   for (const PickCase& c : cases) {
     language(c.language);
