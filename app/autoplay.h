@@ -7,9 +7,12 @@
 // place on screen from its touch area at run time and presses only once the button is awake.
 // On the main menu "best" first buys one affordable upgrade (strength, else skipping: the tab,
 // then the upgrade button), then, when the money covers a car not owned, goes to the shop,
-// steps the carousel to the cheapest such car, buys and selects it and comes back; then both
-// modes tap play. On the game-over page they tap collect, then menu.
+// steps the carousel to the cheapest such car, buys and selects it and comes back; "steer"
+// races as "best" does but never buys anything; "hold" keeps the pointer down the whole race
+// and never moves it (full speed, no steering). Then every mode taps play. On the game-over
+// page they tap collect, then menu.
 #include <cstdint>
+#include <string_view>
 
 #include "platform/input/input_system.h"
 #include "platform/math/vec.h"
@@ -21,8 +24,10 @@ class clSubShop;
 
 class clAutoplay final : public vr::InputSource {
  public:
-  enum class Mode { Best, Coast };
+  enum class Mode { Best, Steer, Hold, Coast };
   explicit clAutoplay(Mode mode) : mode_(mode) {}
+  // The mode named "best", "steer", "hold" or "coast"; false for any other name.
+  static bool modeFromName(std::string_view name, Mode& out);
 
   // Decides this frame's input from the game's state.
   void feed(vr::Input& input, int64_t frame) override;

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/autoplay.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -132,8 +134,8 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--input") {
       o.inputScript = value;
     } else if (name == "--autoplay") {
-      if (value != "best" && value != "coast")
-        return fail("--autoplay must be best or coast, not '" + std::string(value) + "'");
+      if (clAutoplay::Mode m; !clAutoplay::modeFromName(value, m))
+        return fail("--autoplay must be best, steer, hold or coast, not '" + std::string(value) + "'");
       o.autoplay = value;
     } else if (name == "--races") {
       auto n = toInt(value);

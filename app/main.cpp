@@ -163,8 +163,9 @@ int main(int argc, char** argv) {
   if (!o.autoplay.empty()) {
     auto* input = engine.system<vr::InputSystem>();
     if (!input) return fail("no input system for the autoplay");
-    input->addSource(std::make_unique<clAutoplay>(o.autoplay == "coast" ? clAutoplay::Mode::Coast
-                                                                         : clAutoplay::Mode::Best));
+    clAutoplay::Mode mode = clAutoplay::Mode::Best;
+    clAutoplay::modeFromName(o.autoplay, mode);
+    input->addSource(std::make_unique<clAutoplay>(mode));
   }
   std::unique_ptr<vr::InputRecorder> recorder;
   if (!o.recordFile.empty()) recorder = std::make_unique<vr::InputRecorder>();
