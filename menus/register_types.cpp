@@ -11,9 +11,12 @@
 #include "menus/sub_options.h"
 #include "menus/sub_pause.h"
 #include "menus/sub_shop.h"
+#include "menus/menus_statics.h"
+#include "services/ads_cover.h"
 #include "platform/templates/type_registry.h"
 
 void registerMenuTypes() {
+  registerMenusStatics();
   vr::TypeRegistry& r = vr::TypeRegistry::global();
   r.add<clMenuManager>();
   r.add<clSubMenu>();
@@ -35,4 +38,6 @@ void registerMenuTypes() {
   r.add<clSubGameOver>();
   registerNewsMenuTypes();
   registerTutorialMenuTypes();
+  // The cover under the banner moves down on a tall screen, as the menu camera found it.
+  clAdsCover::pIsTallScreen = +[] { return clMenuCamera::isIphoneX; };
 }

@@ -3,8 +3,10 @@
 #include "platform/templates/type_registry.h"
 #include "progress/idle_manager.h"
 #include "progress/profile_manager.h"
+#include "progress/progress_statics.h"
 
 void registerProgressTypes() {
+  registerProgressStatics();
   vr::TypeRegistry::global().add<clProfileManager>();
   vr::TypeRegistry::global().add<clIdleManager>();
 }
