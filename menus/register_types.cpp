@@ -13,9 +13,12 @@
 #include "menus/sub_missions.h"
 #include "menus/sub_shop.h"
 #include "menus/sub_simple_page.h"
+#include "menus/menus_statics.h"
+#include "services/ads_cover.h"
 #include "platform/templates/type_registry.h"
 
 void registerMenuTypes() {
+  registerMenusStatics();
   vr::TypeRegistry& r = vr::TypeRegistry::global();
   r.add<clMenuManager>();
   r.add<clSubMenu>();
@@ -39,4 +42,6 @@ void registerMenuTypes() {
   r.add<clSubGameOver>();
   registerNewsMenuTypes();
   registerTutorialMenuTypes();
+  // The cover under the banner moves down on a tall screen, as the menu camera found it.
+  clAdsCover::pIsTallScreen = +[] { return clMenuCamera::isIphoneX; };
 }

@@ -1,6 +1,11 @@
 #include "race/register_types.h"
 
+#include "core/interpolator.h"
+#include "race/director/engine.h"
+#include "race/race_statics.h"
+
 void registerRaceTypes() {
+  registerRaceStatics();
   registerEffectTypes();
   registerStageTypes();
   registerActorTypes();
@@ -10,4 +15,6 @@ void registerRaceTypes() {
   registerHostileTypes();
   registerGearTypes();
   registerTutorialTypes();
+  // Interpolators and rotating decorations that follow the race's time scale read it here.
+  clInterpolator::setScrollFactorSource(+[] { return clEngine::scrollFactor; });
 }

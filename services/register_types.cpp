@@ -6,10 +6,12 @@
 #include "services/ads_cover.h"
 #include "services/android_tools.h"
 #include "services/privacy_policy.h"
+#include "services/services_statics.h"
 #include "services/sound_manager.h"
 #include "core/game_data.h"
 
 void registerServiceTypes() {
+  registerServicesStatics();
   vr::registerAudioTypes();
   auto& r = vr::TypeRegistry::global();
   r.add<clSoundManager>();

@@ -10,6 +10,7 @@
 #include "shell/service_calls.h"
 #include "core/game_refs.h"
 #include "core/playfield.h"
+#include "core/session_statics.h"
 #include "shell/screen_fader.h"
 
 namespace {
@@ -20,6 +21,14 @@ bool screenCovered() {
   const clScreenFader* f = clScreenFader::mCurrent();
   const clScreenFader::stFade* fade = f ? f->mFind(clGameManager::cFADE_DEPTH) : nullptr;
   return fade && fade->pGUI.pAlpha.pCurrent > 0;
+}
+
+// The statics whose life ends with a race, and on a return to the menus the menus' as well. Run
+// once the old race's objects are gone (they went at the end of the last frame) and before the
+// next race engine is made.
+void resetSessionStatics(bool aToMenus) {
+  clSessionStatics::mReset(enStaticsLife::Race);
+  if (aToMenus) clSessionStatics::mReset(enStaticsLife::Menus);
 }
 }  // namespace
 
@@ -140,6 +149,7 @@ void clGameManager::mGameReset() {
       pResetGame = pResetTarget;
       break;
     case enResetGame::MainMenu:
+      resetSessionStatics(true);
       mInitiate();
       mStart();
       pResetGame = enResetGame::Idle;
@@ -147,6 +157,7 @@ void clGameManager::mGameReset() {
     case enResetGame::Shop:
       // A new engine as well, so that a race started from the shop has one; the screen fades
       // in at its ready signal, as after a reset towards the main menu.
+      resetSessionStatics(true);
       mInitiate();
       mCreateEngine();
       mCreateShop();
@@ -154,6 +165,7 @@ void clGameManager::mGameReset() {
       break;
     case enResetGame::PlayLevel:
       // The race needs an engine: build one and start the race at its ready signal.
+      resetSessionStatics(false);
       mInitiate();
       mCreateEngine();
       pPlayWhenReady = true;

@@ -13,7 +13,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   xvfb xauth x11-utils
   fonts-wqy-microhei fonts-dejavu-core
-  sox openssl ca-certificates
+  sox openssl ca-certificates python3
   appstream desktop-file-utils debootstrap
 )
 

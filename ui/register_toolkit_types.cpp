@@ -13,9 +13,11 @@
 #include "ui/rotate_over_time.h"
 #include "ui/spring_2d.h"
 #include "ui/swipe_control.h"
+#include "ui/ui_statics.h"
 #include "platform/templates/type_registry.h"
 
 void registerToolkitTypes() {
+  registerUiStatics();
   auto& r = vr::TypeRegistry::global();
   r.add<clSpring2D>();
   r.add<clMenuPositionComponent>();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <utility>
 
 #include "platform/audio/audio_device.h"
@@ -17,33 +16,21 @@ AudioChannel::AudioChannel(AudioDevice& device) : mixer_(device.mixer()), voice_
 }
 
 AudioChannel::~AudioChannel() {
-  if (mixer_ && voice_) mixer_->remove(voice_.get());
+  if (mixer_ && voice_) mixer_->remove(std::move(voice_));
 }
 
 AudioChannel::AudioChannel(AudioChannel&&) noexcept = default;
 
 AudioChannel& AudioChannel::operator=(AudioChannel&& o) noexcept {
   if (this != &o) {
-    if (mixer_ && voice_) mixer_->remove(voice_.get());
+    if (mixer_ && voice_) mixer_->remove(std::move(voice_));
     mixer_ = std::move(o.mixer_);
     voice_ = std::move(o.voice_);
   }
   return *this;
 }
 
-void AudioChannel::setClip(AudioClip clip) {
-  // A streamed clip gets its own decoder, opened here (it allocates) rather than on the audio thread.
-  std::unique_ptr<ClipStream> stream = clip.streamed() ? std::make_unique<ClipStream>(clip) : nullptr;
-  std::lock_guard lock(mixer_->mutex());
-  voice_->running.store(false);
-  voice_->ended.store(false);
-  voice_->phase = Phase::Stopped;
-  voice_->pausedWhileWaiting = false;
-  voice_->startSample = 0;
-  voice_->position.store(0.0);
-  voice_->clip = std::move(clip);  // the old clip may be freed here, never on the audio thread
-  voice_->stream.swap(stream);      // the old decoder is closed when `stream` goes, after the unlock
-}
+void AudioChannel::setClip(AudioClip clip) { mixer_->setClip(*voice_, std::move(clip)); }
 
 const AudioClip& AudioChannel::clip() const { return voice_->clip; }
 
@@ -61,13 +48,9 @@ void AudioChannel::setPitch(float pitch) {
 float AudioChannel::pitch() const { return voice_->pitch.load(); }
 
 void AudioChannel::setStartSample(int64_t sample) {
-  std::lock_guard lock(mixer_->mutex());
   voice_->startSample = std::clamp<int64_t>(sample, 0, std::max<int64_t>(voice_->clip.sampleCount(), 0));
-  if (voice_->phase == Phase::Playing || (voice_->phase == Phase::Paused && !voice_->pausedWhileWaiting)) {
-    voice_->ended.store(false);
-    voice_->position.store(static_cast<double>(voice_->startSample));
-    if (voice_->phase == Phase::Playing) voice_->running.store(true);
-  }
+  if (voice_->phase == Phase::Playing || (voice_->phase == Phase::Paused && !voice_->pausedWhileWaiting))
+    mixer_->seek(*voice_);
 }
 int64_t AudioChannel::startSample() const { return voice_->startSample; }
 
@@ -76,8 +59,7 @@ void AudioChannel::play() {
     unpause();
     return;
   }
-  std::lock_guard lock(mixer_->mutex());
-  mixer_->startLocked(*voice_);
+  mixer_->start(*voice_);
 }
 
 void AudioChannel::playDelayed(float seconds) {
@@ -86,48 +68,34 @@ void AudioChannel::playDelayed(float seconds) {
     play();
     return;
   }
-  std::lock_guard lock(mixer_->mutex());
-  voice_->running.store(false);
-  voice_->ended.store(false);
-  voice_->pausedWhileWaiting = false;
+  mixer_->stop(*voice_);
   voice_->delayLeft = seconds;
   voice_->phase = voice_->clip && mixer_->live() ? Phase::Waiting : Phase::Stopped;
 }
 
 void AudioChannel::pause() {
-  std::lock_guard lock(mixer_->mutex());
   if (voice_->phase == Phase::Waiting) {
     voice_->phase = Phase::Paused;
     voice_->pausedWhileWaiting = true;
-  } else if (voice_->phase == Phase::Playing && !voice_->ended.load()) {
-    voice_->running.store(false);  // under the lock: the position cannot move after this
-    voice_->phase = Phase::Paused;
-    voice_->pausedWhileWaiting = false;
+  } else if (voice_->phase == Phase::Playing && !mixer_->ended(*voice_)) {
+    mixer_->pause(*voice_);
   }
 }
 
 void AudioChannel::unpause() {
-  std::lock_guard lock(mixer_->mutex());
   if (voice_->phase != Phase::Paused) return;
   if (voice_->pausedWhileWaiting) {
     voice_->phase = Phase::Waiting;
+    voice_->pausedWhileWaiting = false;
   } else {
-    voice_->running.store(mixer_->live());
-    voice_->phase = mixer_->live() ? Phase::Playing : Phase::Stopped;
+    mixer_->resume(*voice_);
   }
-  voice_->pausedWhileWaiting = false;
 }
 
-void AudioChannel::stop() {
-  std::lock_guard lock(mixer_->mutex());
-  voice_->running.store(false);
-  voice_->ended.store(false);
-  voice_->phase = Phase::Stopped;
-  voice_->pausedWhileWaiting = false;
-}
+void AudioChannel::stop() { mixer_->stop(*voice_); }
 
 bool AudioChannel::isPlaying() const {
-  return voice_->phase == Phase::Waiting || (voice_->phase == Phase::Playing && !voice_->ended.load());
+  return voice_->phase == Phase::Waiting || (voice_->phase == Phase::Playing && !mixer_->ended(*voice_));
 }
 
 bool AudioChannel::isPaused() const { return voice_->phase == Phase::Paused; }
@@ -135,9 +103,9 @@ bool AudioChannel::isPaused() const { return voice_->phase == Phase::Paused; }
 double AudioChannel::positionSeconds() const {
   const int rate = voice_->clip.frequency();
   if (rate <= 0) return 0.0;
-  const bool active = (voice_->phase == Phase::Playing && !voice_->ended.load()) ||
+  const bool active = (voice_->phase == Phase::Playing && !mixer_->ended(*voice_)) ||
                       (voice_->phase == Phase::Paused && !voice_->pausedWhileWaiting);
-  const double frames = active ? voice_->position.load() : static_cast<double>(voice_->startSample);
+  const double frames = active ? mixer_->position(*voice_) : static_cast<double>(voice_->startSample);
   return frames / rate;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/scene/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "platform/base/log.h"
@@ -8,6 +9,14 @@
 namespace vr {
 namespace {
 World* gCurrent = nullptr;
+
+// Generations come from one counter for the whole process, so that a handle kept from a world
+// that has gone never matches a slot of a later world (whose slot numbers start again at 0).
+uint32_t nextGeneration() {
+  static std::atomic<uint32_t> counter{0};
+  uint32_t g = ++counter;
+  return g ? g : ++counter;  // 0 means none
+}
 
 template <class Slots>
 uint32_t takeSlot(Slots& slots, std::vector<uint32_t>& freeList) {
@@ -17,6 +26,7 @@ uint32_t takeSlot(Slots& slots, std::vector<uint32_t>& freeList) {
     return i;
   }
   slots.emplace_back();
+  slots.back().gen = nextGeneration();
   // Room for every slot on the free list, so releasing one never allocates (a destroy in an
   // otherwise steady frame).
   if (freeList.capacity() < slots.capacity()) freeList.reserve(slots.capacity());
@@ -26,7 +36,7 @@ uint32_t takeSlot(Slots& slots, std::vector<uint32_t>& freeList) {
 template <class Slots>
 void releaseSlot(Slots& slots, std::vector<uint32_t>& freeList, uint32_t i) {
   slots[i].ptr = nullptr;
-  if (++slots[i].gen == 0) slots[i].gen = 1;  // 0 means none
+  slots[i].gen = nextGeneration();
   freeList.push_back(i);
 }
 }  // namespace

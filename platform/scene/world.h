@@ -92,7 +92,7 @@ class World {
   template <class P>
   struct Slot {
     P* ptr = nullptr;
-    uint32_t gen = 1;
+    uint32_t gen = 0;  // from the process-wide counter, when the slot is made and on each release
   };
   void registerComponent(Component* c);
   void unregisterComponent(Component* c);

@@ -11,13 +11,13 @@
 #include "core/game_data.h"
 #include "core/game_refs.h"
 #include "core/register_types.h"
+#include "tests/support/core/fresh_statics.h"
 
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     registerCoreTypes();
-    clGameRefs::mClear();
-    clGameData::mRestoreDefaults();
+    vrtest::freshStatics();
     vr::logcfg::setStderr(false);
     vr::EngineConfig cfg;
     cfg.contentDir = VR_CONTENT_DIR;
@@ -25,8 +25,7 @@ class CoreTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    clGameRefs::mClear();
-    clGameData::mRestoreDefaults();
+    vrtest::freshStatics();
     vr::logcfg::setStderr(true);
   }
   vr::World& world() { return engine->world(); }

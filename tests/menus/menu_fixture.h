@@ -27,12 +27,13 @@
 #include "core/game_data.h"
 #include "core/game_refs.h"
 #include "core/notification_center.h"
-#include "shell/register_types.h"
+#include "core/register_types.h"
+#include "tests/support/core/fresh_statics.h"
 
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerShellTypes();
+    registerCoreTypes();
     registerToolkitTypes();
     registerMenuTypes();
     vr::registerTextTypes();
@@ -57,11 +58,7 @@ class MenuTest : public ::testing::Test {
     vr::logcfg::setStderr(true);
   }
   static void resetStatics() {
-    clGameRefs::mClear();
-    clGameData::mRestoreDefaults();
-    clMenuTouchComponent::globalInputEnabled = true;
-    clSwipeControl::mForgetInstances();
-    clMenuCamera::isIphoneX = false;
+    vrtest::freshStatics();
     clMenuCamera::raceAspectSource = nullptr;
   }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "services/ads_cover.h"
 #include "menus/popup_manager.h"
 #include "menus/sub_menu.h"
 #include "ui/fade_shadow.h"
@@ -316,6 +317,30 @@ TEST_F(MenuTest, TheMenuCameraWidensItsViewOnTallScreensOnly) {
     EXPECT_FLOAT_EQ(cam->orthographicSize, c.tall ? 5.6f : 5.12f);
     EXPECT_FLOAT_EQ(mc->pViewSize.pHeight, 10.24f);  // as before the change
     EXPECT_FLOAT_EQ(mc->pViewSize.pWidth, 10.24f * 0.75f);
+  }
+}
+
+// The cover under the banner reads the menu camera's tall-screen answer through the menus'
+// registration: it moves down once on a tall screen, and stays put on another.
+TEST_F(MenuTest, TheAdsCoverMovesDownOnceOnATallScreenOnly) {
+  for (bool tall : {true, false}) {
+    SCOPED_TRACE(tall);
+    TearDown();
+    SetUp();
+    static float aspect;
+    aspect = tall ? 0.46f : 0.75f;
+    clMenuCamera::raceAspectSource = [] { return aspect; };
+    vr::SceneNode* cam = world().createNode("MenuCamera");
+    cam->addComponent<vr::Camera>()->orthographic = true;
+    cam->addComponent<clMenuCamera>();
+    vr::SceneNode* cover = world().createNode("Cover");
+    vr::SceneNode* banner = world().createNode("Banner", cover);
+    banner->setLocalPosition({0, 2, 0});
+    auto* ads = attach<clAdsCover>(cover, [&](clAdsCover& a) { a.adsCover = banner; });
+    frames(90);  // past the cover's first second
+    EXPECT_EQ(clMenuCamera::isIphoneX, tall);
+    EXPECT_FLOAT_EQ(banner->localPosition().y, tall ? 1.25f : 2.f);
+    EXPECT_FALSE(ads->enabled());
   }
 }
 

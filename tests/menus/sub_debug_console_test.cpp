@@ -53,17 +53,12 @@ class ConsoleTest : public PagesTest {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
-    clSubDebugConsole::mResetStatics();
     options = openOptions();
     ASSERT_NE(options, nullptr);
     post(clSubOptions::NTF_DBG_CONSOLE);
     console = options->mConsole();
     ASSERT_NE(console, nullptr);
     frames(60);  // the panel has arrived
-  }
-  void TearDown() override {
-    clSubDebugConsole::mResetStatics();
-    PagesTest::TearDown();
   }
   clSubOptions* options = nullptr;
   clSubDebugConsole* console = nullptr;

@@ -17,7 +17,8 @@
 #include "progress/profile_manager.h"
 #include "progress/register_types.h"
 #include "core/game_refs.h"
-#include "shell/register_types.h"
+#include "core/register_types.h"
+#include "tests/support/core/fresh_statics.h"
 
 class ProfileTest : public ::testing::Test {
  protected:
@@ -25,9 +26,9 @@ class ProfileTest : public ::testing::Test {
   static constexpr int64_t cNOW = 638505940890000000;
 
   void SetUp() override {
-    registerShellTypes();
+    registerCoreTypes();
     registerProgressTypes();
-    clGameRefs::mClear();
+    vrtest::freshStatics();
     vr::logcfg::setStderr(false);
     std::string tmpl = (std::filesystem::temp_directory_path() / "vr_profile_XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -40,7 +41,7 @@ class ProfileTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    clGameRefs::mClear();
+    vrtest::freshStatics();
     vr::Clock::setNowOverride(std::nullopt);
     vr::Files::setSaveFolder("");
     vr::logcfg::setStderr(true);

@@ -28,22 +28,21 @@
 #include "services/service_settings.h"
 #include "core/game_data.h"
 #include "core/game_refs.h"
-#include "shell/register_types.h"
+#include "core/register_types.h"
+#include "tests/support/core/fresh_statics.h"
 
 class ServicesTest : public ::testing::Test {
  protected:
   static constexpr int64_t cNOW = 638505940890000000;  // 2024-05-06 12:08:09
 
   void SetUp() override {
-    registerShellTypes();
+    registerCoreTypes();
     registerProgressTypes();
     registerServiceTypes();
-    clGameRefs::mClear();
-    clGameData::mRestoreDefaults();
+    vrtest::freshStatics();
     vr::ads::AdProvider::reset();
     vr::DevicePlugin::reset();
     vr::ShareService::reset();
-    clServiceSettings::mReset();
     vr::Platform::select(vr::PlatformChoice{});
     vr::logcfg::setStderr(false);
     root = makeTemp("vr_services_");
@@ -56,11 +55,9 @@ class ServicesTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    clGameRefs::mClear();
-    clGameData::mRestoreDefaults();
+    vrtest::freshStatics();
     vr::ads::AdProvider::reset();
     vr::DevicePlugin::reset();
-    clServiceSettings::mReset();
     vr::Platform::select(vr::PlatformChoice{});
     vr::Clock::setNowOverride(std::nullopt);
     vr::Files::setSaveFolder("");

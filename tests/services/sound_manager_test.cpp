@@ -211,7 +211,10 @@ TEST_F(SoundTest, DelayedPlayStartsAfterItsDelayInGameTime) {
   frames(20);
   EXPECT_LT(sm->channel(1)->positionSeconds(), 1e-6);
   frames(30);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // let the audio thread mix a block
+  // The audio thread mixes on its own clock: wait for its first block, with a bound.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (sm->channel(1)->positionSeconds() <= 0.0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_GT(sm->channel(1)->positionSeconds(), 0.0);
 }
 

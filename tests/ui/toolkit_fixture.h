@@ -20,12 +20,13 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "core/game_refs.h"
-#include "shell/register_types.h"
+#include "core/register_types.h"
+#include "tests/support/core/fresh_statics.h"
 
 class ToolkitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerShellTypes();
+    registerCoreTypes();
     registerToolkitTypes();
     resetStatics();
     vr::logcfg::setStderr(false);
@@ -48,9 +49,7 @@ class ToolkitTest : public ::testing::Test {
     vr::logcfg::setStderr(true);
   }
   static void resetStatics() {
-    clGameRefs::mClear();
-    clMenuTouchComponent::globalInputEnabled = true;
-    clSwipeControl::mForgetInstances();
+    vrtest::freshStatics();
   }
 
   vr::World& world() { return engine->world(); }

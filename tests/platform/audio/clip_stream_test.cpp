@@ -92,25 +92,21 @@ TEST_F(ClipStreamTest, ReadingAlongDecodesEachFrameOnceWithoutSeeking) {
   EXPECT_LE(s.framesDecoded(), n + 2048);  // at most one decode call beyond
 }
 
-// Mixes `blocks` blocks of 512 frames of a voice over `clip`.
+// Mixes `blocks` blocks of 512 frames of a voice over `clip`, pumping the mixer by hand.
 std::vector<int16_t> mixVoice(const vr::AudioClip& clip, float pitch, int64_t start, bool loop, int blocks) {
   vr::Mixer m(44100, 512);
   m.setLive(true);
-  vr::Voice v;
-  v.clip = clip;
-  if (clip.streamed()) v.stream = std::make_unique<vr::ClipStream>(clip);
-  v.pitch.store(pitch);
-  v.loop.store(loop);
-  v.volume.store(0.7f);
-  v.startSample = start;
-  m.add(&v);
-  {
-    std::lock_guard lock(m.mutex());
-    m.startLocked(v);
-  }
+  auto v = std::make_unique<vr::Voice>();
+  m.add(v.get());
+  m.setClip(*v, clip);
+  v->pitch.store(pitch);
+  v->loop.store(loop);
+  v->volume.store(0.7f);
+  v->startSample = start;
+  m.start(*v);
   std::vector<int16_t> out(size_t(blocks) * 512 * 2);
   for (int b = 0; b < blocks; ++b) m.mix(out.data() + size_t(b) * 1024, 512);
-  m.remove(&v);
+  m.remove(std::move(v));
   return out;
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/loop/engine.h"
@@ -34,6 +33,12 @@
 #include "race/stage/video_actor.h"
 #include "race/stage/video_stage.h"
 #include "core/game_refs.h"
+#include "core/register_types.h"
+#include "tests/support/core/fresh_statics.h"
+#include "progress/register_types.h"
+#include "race/register_types.h"
+#include "services/register_types.h"
+#include "ui/register_toolkit_types.h"
 
 namespace actors_test {
 
@@ -78,13 +83,13 @@ class clProbeActor : public clEnemyBase {
 class ActorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerGameTypes();
+    registerCoreTypes();
+    registerProgressTypes();
+    registerServiceTypes();
+    registerToolkitTypes();
+    registerRaceTypes();
     vr::TypeRegistry::global().add<clProbeActor>();
-    clGameRefs::mClear();
-    clEngine::mResetStatics();
-    clEnemy_A::StaticInit();
-    clThemeManager::currentAvatarIndex = 0;
-    clJumper::staticPlayerPosition = {};
+    vrtest::freshStatics();
     vr::logcfg::setStderr(false);
     vr::Layers::reset();
     std::string error;
@@ -146,8 +151,7 @@ class ActorsTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    clGameRefs::mClear();
-    clEngine::mResetStatics();
+    vrtest::freshStatics();
     vr::Layers::reset();
     vr::logcfg::setStderr(true);
   }

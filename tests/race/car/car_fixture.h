@@ -38,7 +38,8 @@
 #include "core/game_refs.h"
 #include "core/notification.h"
 #include "core/notification_center.h"
-#include "shell/register_types.h"
+#include "core/register_types.h"
+#include "tests/support/core/fresh_statics.h"
 
 namespace cartest {
 
@@ -72,7 +73,7 @@ class CarTest : public ::testing::Test {
   using State = clJumper::ePlayerState;
 
   void SetUp() override {
-    registerShellTypes();
+    registerCoreTypes();
     registerProgressTypes();
     registerRaceTypes();
     vr::TypeRegistry::global().add<cartest::CarDriver>();
@@ -111,11 +112,7 @@ class CarTest : public ::testing::Test {
     vr::logcfg::setStderr(true);
   }
   static void resetStatics() {
-    clGameRefs::mClear();
-    clEngine::mResetStatics();
-    clJumper::staticPlayerPosition = {};
-    clMenuTouchComponent::globalInputEnabled = true;
-    clGameFx::instance = {};
+    vrtest::freshStatics();
     vr::Platform::setKind(vr::PlatformKind::Desktop);
     vr::Platform::setEditor(false);
   }

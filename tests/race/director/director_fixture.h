@@ -29,7 +29,8 @@
 #include "race/stage/video_stage.h"
 #include "core/flow_links.h"
 #include "core/game_refs.h"
-#include "shell/register_types.h"
+#include "core/register_types.h"
+#include "tests/support/core/fresh_statics.h"
 
 // A generator that counts the calls it gets (the boss jeep needs the whole pool).
 class CountingGenerator : public clGeneratorBase {
@@ -116,7 +117,7 @@ inline void expectChained(const std::vector<clPlatformBase*>& pieces) {
 class DirectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerShellTypes();
+    registerCoreTypes();
     registerProgressTypes();
     registerRaceTypes();
     vr::TypeRegistry::global().add<CountingGenerator>();
@@ -139,11 +140,7 @@ class DirectorTest : public ::testing::Test {
     std::filesystem::remove_all(saveDir);
   }
   static void resetStatics() {
-    clGameRefs::mClear();
-    clMaestro::mResetStatics();
-    clEngine::mResetStatics();
-    clLevelDataContainer::instance = {};
-    clJumper::staticPlayerPosition = {0, 0, 0};
+    vrtest::freshStatics();
   }
 
   // The template root of the test: the small fixtures unless a test runs the shipped content.

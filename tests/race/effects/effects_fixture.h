@@ -22,13 +22,14 @@
 #include "services/register_types.h"
 #include "services/sound_manager.h"
 #include "core/game_refs.h"
-#include "shell/register_types.h"
+#include "core/register_types.h"
+#include "tests/support/core/fresh_statics.h"
 #include "tests/support/temp_dir.h"
 
 class EffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerShellTypes();
+    registerCoreTypes();
     registerProgressTypes();
     registerServiceTypes();
     registerRaceTypes();
@@ -50,11 +51,7 @@ class EffectsTest : public ::testing::Test {
     vr::logcfg::setStderr(true);
   }
   static void resetStatics() {
-    clGameRefs::mClear();
-    clEngine::mResetStatics();
-    clGameFx::instance = {};
-    clGameFx::screenFlashRequest = false;
-    clGameFx::managedSoundsArray = clGameFx::mDefaultManagedSounds();
+    vrtest::freshStatics();
   }
 
   vr::World& world() { return engine->world(); }

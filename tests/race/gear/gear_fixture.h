@@ -35,13 +35,6 @@ class GearTest : public actors_test::ActorsTest {
   void SetUp() override {
     ActorsTest::SetUp();
     vr::TypeRegistry::global().add<clShotProbe>();
-    clInventory::inventory_GUID_Generator = -1;
-    clInventory::instance = {};
-  }
-  void TearDown() override {
-    ActorsTest::TearDown();
-    clIdleManager::instance = {};
-    clInventory::instance = {};
   }
 
   // The pool: `targets` probe actors of type 1 (parked, not handed out) and `shots` projectile

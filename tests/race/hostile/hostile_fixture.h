@@ -29,17 +29,6 @@ inline bool nearPos(vr::Vec3 a, vr::Vec3 b, float eps = 1e-3f) { return vr::Vec3
 
 class HostileTest : public ActorsTest {
  protected:
-  void SetUp() override {
-    ActorsTest::SetUp();
-    clGameFx::managedSoundsArray = clGameFx::mDefaultManagedSounds();
-    clEnemy_B::StaticInit();
-    clEnemy_E::StaticInit();
-    clEnemy_F::StaticInit();
-  }
-  void TearDown() override {
-    clGameFx::managedSoundsArray = clGameFx::mDefaultManagedSounds();
-    ActorsTest::TearDown();
-  }
   // The pool with `counts[t]` instances of the content's template for type t (coins, bots and
   // the hostile kinds at their slots; types without a template stay empty).
   void buildHostilePool(std::vector<int32_t> counts) {

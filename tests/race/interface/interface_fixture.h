@@ -32,7 +32,8 @@
 #include "race/register_types.h"
 #include "services/register_types.h"
 #include "core/game_refs.h"
-#include "shell/register_types.h"
+#include "core/register_types.h"
+#include "tests/support/core/fresh_statics.h"
 #include "tests/platform/video/test_clip.h"
 #include "tests/support/temp_dir.h"
 
@@ -47,7 +48,7 @@ class InterfaceTest : public ::testing::Test {
   static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
 
   void SetUp() override {
-    registerShellTypes();
+    registerCoreTypes();
     registerProgressTypes();
     registerServiceTypes();
     registerRaceTypes();
@@ -89,9 +90,7 @@ class InterfaceTest : public ::testing::Test {
     vr::logcfg::setStderr(true);
   }
   static void resetStatics() {
-    clGameRefs::mClear();
-    clEngine::mResetStatics();
-    clInterface::instance = {};
+    vrtest::freshStatics();
   }
 
   vr::World& world() { return engine->world(); }

@@ -31,6 +31,7 @@
 #include "race/stage/theme_manager.h"
 #include "race/stage/video_stage.h"
 #include "core/game_refs.h"
+#include "tests/support/core/fresh_statics.h"
 #include "tests/platform/video/test_clip.h"
 
 class StageTest : public ::testing::Test {
@@ -63,13 +64,7 @@ class StageTest : public ::testing::Test {
     vr::logcfg::setStderr(true);
   }
   static void resetStatics() {
-    clGameRefs::mClear();
-    clRoadManager::mResetStatics();
-    clLevelColliderRandomizer::mResetStatics();
-    clThemeManager::currentAvatarIndex = 0;
-    clJumper::staticPlayerPosition = {};
-    clEngine::gameIsLive = false;
-    clEngine::scrollFactor = 1.f;
+    vrtest::freshStatics();
   }
 
   // The game's own content folder as the template root (the road, the themes).

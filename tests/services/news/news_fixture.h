@@ -17,10 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "menus/menu_camera.h"
-#include "menus/register_types.h"
-#include "ui/menu_touch_component.h"
-#include "ui/register_toolkit_types.h"
 #include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/base/threads.h"
@@ -39,9 +35,10 @@
 #include "services/service_settings.h"
 #include "core/game_data.h"
 #include "core/game_refs.h"
-#include "shell/register_types.h"
+#include "core/register_types.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/core/fresh_statics.h"
 
 // Routes of the feed server; each connection answers one request and closes.
 class FeedServer {
@@ -139,16 +136,10 @@ class NewsTest : public ::testing::Test {
   static constexpr const char* cINFO = "/newsfeed/newsinfo.dat";
 
   void SetUp() override {
-    registerShellTypes();
+    registerCoreTypes();
     registerServiceTypes();
-    registerToolkitTypes();
-    registerMenuTypes();
     vr::registerTextTypes();
-    clGameRefs::mClear();
-    clGameData::mRestoreDefaults();
-    clServiceSettings::mReset();
-    clMenuCamera::isIphoneX = false;
-    clMenuTouchComponent::globalInputEnabled = true;
+    vrtest::freshStatics();
     vr::logcfg::setStderr(false);
     log = std::make_unique<vr::LogCapture>();
     std::string layersError;
@@ -158,7 +149,7 @@ class NewsTest : public ::testing::Test {
   }
   void TearDown() override {
     stop();
-    clServiceSettings::mReset();
+    vrtest::freshStatics();
     vr::Files::setSaveFolder("");
     vr::Layers::reset();
     log.reset();

@@ -20,6 +20,7 @@
 #include "core/playfield.h"
 #include "shell/register_types.h"
 #include "shell/screen_fader.h"
+#include "tests/support/core/fresh_statics.h"
 
 class FlowTest : public ::testing::Test {
  protected:
@@ -27,9 +28,7 @@ class FlowTest : public ::testing::Test {
     registerShellTypes();
     registerProgressTypes();
     registerFlowDoubles();
-    clGameRefs::mClear();
-    clGameData::mRestoreDefaults();
-    clFatalStop::mClear();
+    vrtest::freshStatics();
     FlowTestEngine::sCreated = 0;
     FlowTestEngine::sTutorialMode = false;
     vr::logcfg::setStderr(false);
@@ -55,9 +54,7 @@ class FlowTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    clGameRefs::mClear();
-    clGameData::mRestoreDefaults();
-    clFatalStop::mClear();
+    vrtest::freshStatics();
     vr::logcfg::setStderr(true);
     std::filesystem::remove_all(saveDir);
   }

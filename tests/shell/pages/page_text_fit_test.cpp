@@ -199,9 +199,6 @@ class PageTextFitTest : public MainMenuTest {
     MainMenuTest::SetUp();
     if (HasFatalFailure()) return;
     registerRaceTypes();
-    clEngine::mResetStatics();
-    clTutorial::mResetStatics();
-    clInterface::instance = {};
     const char* dir = std::getenv("VR_PICTURE_DIR");
     const char* display = std::getenv("DISPLAY");
     if (dir && *dir && display && *display) {
@@ -220,12 +217,6 @@ class PageTextFitTest : public MainMenuTest {
     auto* c = n->addComponent<vr::Camera>();
     c->clearColor = {0, 0, 0, 1};
     c->cullingMask = 0;
-  }
-  void TearDown() override {
-    MainMenuTest::TearDown();
-    clEngine::mResetStatics();
-    clTutorial::mResetStatics();
-    clInterface::instance = {};
   }
 
   const vr::Camera& cam() const { return *menus->pMenuCameraObject; }

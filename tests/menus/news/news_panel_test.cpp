@@ -3,10 +3,12 @@
 #include <sstream>
 #include <thread>
 
+#include "menus/menu_camera.h"
 #include "menus/menu_manager.h"
 #include "menus/newsfeed.h"
 #include "menus/popup_manager.h"
 #include "menus/popup_newsfeed.h"
+#include "menus/register_types.h"
 #include "menus/sub_menu.h"
 #include "platform/camera/camera.h"
 #include "platform/device/browser.h"
@@ -15,6 +17,8 @@
 #include "core/name_table.h"
 #include "core/notification.h"
 #include "tests/services/news/news_fixture.h"
+#include "ui/menu_touch_component.h"
+#include "ui/register_toolkit_types.h"
 
 namespace {
 
@@ -39,6 +43,10 @@ class NewsPanelTest : public NewsTest {
  protected:
   void SetUp() override {
     NewsTest::SetUp();
+    registerToolkitTypes();
+    registerMenuTypes();
+    clMenuCamera::isIphoneX = false;
+    clMenuTouchComponent::globalInputEnabled = true;
     opened = dir.str() + "/opened.txt";
     const std::string opener = dir.str() + "/opener.sh";
     std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> " << opened << "\n";

@@ -6,7 +6,8 @@
 #include "platform/anim/animator.h"
 #include "race/tutorial/tutorial.h"
 #include "shell/game_manager.h"
-#include "sub_options_fixture.h"
+#include "shell/register_types.h"
+#include "tests/menus/sub_options_fixture.h"
 
 namespace {
 
@@ -14,16 +15,12 @@ class TutorialPageTest : public PagesTest {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
-    clTutorial::mResetStatics();
+    registerShellTypes();
     gm = world().createNode("GameManager")->addComponent<clGameManager>();
     frames(1);  // registers itself
     gm->setEnabled(false);  // its reset steps would build a race: only its events are wanted
     page = open<clSubTutorial>(clMenuManager::SUB_IDX_TUTORIAL);
     ASSERT_NE(page, nullptr);
-  }
-  void TearDown() override {
-    clTutorial::mResetStatics();
-    PagesTest::TearDown();
   }
   clGameManager* gm = nullptr;
   clSubTutorial* page = nullptr;

@@ -6,13 +6,14 @@
 #include <filesystem>
 #include <string>
 
-#include "menu_fixture.h"
+#include "tests/menus/menu_fixture.h"
 #include "platform/base/files.h"
 #include "progress/profile_manager.h"
 #include "progress/register_types.h"
 #include "race/car/jumper.h"
 #include "race/director/engine.h"
 #include "race/register_types.h"
+#include "shell/register_types.h"
 #include "shell/game_manager.h"
 
 // The race engine as the page sees it: an engine that does not run, with a car that does not
@@ -30,9 +31,9 @@ class GameOverWorldTest : public MenuTest {
   virtual void beforeMenus() {}
   // Up to the main menu of a started game, saves in a fresh folder.
   void startGame(const char* folderPrefix) {
+    registerShellTypes();
     registerRaceTypes();
     registerProgressTypes();
-    clEngine::mResetStatics();
     std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(folderPrefix) + "XXXXXX")).string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     folder = tmpl;
@@ -59,7 +60,6 @@ class GameOverWorldTest : public MenuTest {
   }
   void TearDown() override {
     MenuTest::TearDown();
-    clEngine::mResetStatics();
     vr::Files::setSaveFolder("");
     std::error_code ec;
     if (!folder.empty()) std::filesystem::remove_all(folder, ec);

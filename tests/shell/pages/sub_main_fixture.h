@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "menu_fixture.h"
+#include "tests/menus/menu_fixture.h"
 #include "menus/sub_main.h"
 #include "ui/menu_position_component.h"
 #include "ui/menu_shaker.h"
@@ -22,6 +22,7 @@
 #include "progress/profile_manager.h"
 #include "progress/register_types.h"
 #include "services/register_types.h"
+#include "shell/register_types.h"
 #include "services/sound_manager.h"
 #include "core/notification_names.h"
 #include "shell/game_manager.h"
@@ -34,9 +35,9 @@ class MainMenuTest : public MenuTest {
 
   void SetUp() override {
     MenuTest::SetUp();
+    registerShellTypes();
     registerProgressTypes();
     registerServiceTypes();
-    resetPageStatics();
     std::string tmpl = (std::filesystem::temp_directory_path() / "vr_main_menu_XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     folder = tmpl;
@@ -45,17 +46,10 @@ class MainMenuTest : public MenuTest {
   }
   void TearDown() override {
     MenuTest::TearDown();
-    resetPageStatics();
     vr::Clock::setNowOverride(std::nullopt);
     vr::Files::setSaveFolder("");
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-  }
-  static void resetPageStatics() {
-    clSubMain::activeTab = 0;
-    clSubMain::imediateSpringIn = false;
-    clSubMain::idleDataLoaded = false;
-    clIdleManager::idleSystemInitialized = false;
   }
 
   static Data player(int64_t aMoney, int32_t aLevel) {

@@ -33,6 +33,7 @@
 #include "shell/game_manager.h"
 #include "shell/register_types.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/core/fresh_statics.h"
 
 namespace {
 
@@ -79,11 +80,7 @@ class TutorialTest : public ::testing::Test {
     vr::logcfg::setStderr(true);
   }
   static void resetStatics() {
-    clGameRefs::mClear();
-    clEngine::mResetStatics();
-    clTutorial::mResetStatics();
-    clGameData::mRestoreDefaults();
-    clDevToolSettings::mReset();
+    vrtest::freshStatics();
   }
   vr::World& world() { return engine->world(); }
   void frames(int n) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "../flow/flow_doubles.h"
+#include "tests/shell/flow/flow_doubles.h"
 #include "app/game_types.h"
 #include "app/start_scene.h"
 #include "platform/scene/layers.h"
@@ -26,6 +26,7 @@
 #include "core/game_refs.h"
 #include "shell/loader.h"
 #include "shell/register_types.h"
+#include "tests/support/core/fresh_statics.h"
 
 namespace fs = std::filesystem;
 
@@ -36,10 +37,7 @@ class BootTest : public ::testing::Test {
   void SetUp() override {
     registerGameTypes();
     registerFlowDoubles();
-    clGameRefs::mClear();
-    clGameData::mRestoreDefaults();
-    clFatalStop::mClear();
-    clServiceSettings::mReset();
+    vrtest::freshStatics();
     vr::ads::AdProvider::reset();
     vr::DeviceEvents::clear();
     vr::logcfg::setStderr(false);
@@ -49,9 +47,7 @@ class BootTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    clGameRefs::mClear();
-    clGameData::mRestoreDefaults();
-    clFatalStop::mClear();
+    vrtest::freshStatics();
     vr::ads::AdProvider::reset();
     vr::DeviceEvents::clear();
     vr::logcfg::setStderr(true);

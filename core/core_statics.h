@@ -1,0 +1,3 @@
+#pragma once
+// Registers the core's statics with clSessionStatics; registerCoreTypes calls it.
+void registerCoreStatics();
