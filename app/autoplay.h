@@ -10,10 +10,13 @@
 // steps the carousel to the cheapest such car, buys and selects it and comes back; "steer"
 // races as "best" does but never buys anything; "hold" keeps the pointer down the whole race
 // and never moves it (full speed, no steering). Then every mode taps play. On the game-over
-// page they tap collect, then menu.
+// page they tap collect, then menu. "keys" and "pad" play as "steer" with the keyboard or a
+// gamepad alone: they press play with Return or A where the focus starts, hold Up or A, steer
+// with the arrows or the left stick, and walk the focus over the game-over page.
 #include <cstdint>
 #include <string_view>
 
+#include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/math/vec.h"
 #include "platform/scene/handle.h"
@@ -24,9 +27,9 @@ class clSubShop;
 
 class clAutoplay final : public vr::InputSource {
  public:
-  enum class Mode { Best, Steer, Hold, Coast };
+  enum class Mode { Best, Steer, Hold, Coast, Keys, Pad };
   explicit clAutoplay(Mode mode) : mode_(mode) {}
-  // The mode named "best", "steer", "hold" or "coast"; false for any other name.
+  // The mode named "best", "steer", "hold", "coast", "keys" or "pad"; false for any other name.
   static bool modeFromName(std::string_view name, Mode& out);
 
   // Decides this frame's input from the game's state.
@@ -59,6 +62,13 @@ class clAutoplay final : public vr::InputSource {
   clMenuTouchComponent* shopButton(clSubShop& page, int64_t frame);
   void race(vr::Input& input);
   void releasePointer(vr::Input& input);
+  bool keyDevice() const { return mode_ == Mode::Keys || mode_ == Mode::Pad; }
+  // The keys' and pad's race: hold and steer towards the plan's line.
+  void raceByKeys(vr::Input& input, bool hold, float dx);
+  // Presses the key or pad button that clicks the focused button, or moves the focus towards
+  // `target`.
+  void pressTowards(vr::Input& input, clMenuTouchComponent& target);
+  void releaseMenuKey(vr::Input& input);
   struct Plan {
     bool hold = true;  // keep the pointer down (full speed, steering) or lift it (ease off)
     float x = 0;       // lateral target while held
@@ -85,4 +95,10 @@ class clAutoplay final : public vr::InputSource {
   int64_t shopSince_ = -1;      // the frame the shop visit began
   int64_t playAwakeAt_ = -1;    // the frame its play button was first seen awake
   vr::NodeRef mainPage_;        // the main menu page of that visit
+  // The keys' and pad's state: the menu key held (Unknown / -1: none), the race's hold and steer.
+  vr::Key menuKey_ = vr::Key::Unknown;
+  int menuPad_ = -1;
+  bool holding_ = false;
+  int steerKey_ = 0;     // -1 left held, 1 right held
+  float stick_ = 0;      // the left stick's x as last pushed
 };
