@@ -172,11 +172,19 @@ int main(int argc, char** argv) {
     input->addSource(std::make_unique<clAutoplay>(mode));
   }
   std::unique_ptr<vr::InputRecorder> recorder;
-  if (!o.recordFile.empty()) recorder = std::make_unique<vr::InputRecorder>();
+  if (!o.recordFile.empty()) {
+    // Found out now, not after the whole run: a file can be written where the script goes.
+    const std::string probe = vr::Files::tempPathFor(o.recordFile) + ".probe";
+    std::string error;
+    if (!vr::Files::atomicWrite(probe, {}, &error)) return fail("--record: cannot write '" + o.recordFile + "': " + error);
+    std::remove(probe.c_str());
+    recorder = std::make_unique<vr::InputRecorder>();
+  }
   auto& races = engine.addSystem(std::make_unique<clRaceTracker>(engine, o.races));
 
   registerGameTypes();
-  vr::loadStartScene("Scenes/Start");
+  // 3, like any other part of the installation the game cannot do without.
+  if (!vr::loadStartScene("Scenes/Start")) return 3;
 
   auto t0 = std::chrono::steady_clock::now();
   // With screenshots asked for and no frame count, stop after the last one.

@@ -29,7 +29,10 @@ void collectTypes(const Value& v, std::vector<std::string>& out) {
 
 bool listComponentTypes(const std::string& file, std::vector<std::string>& types, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!Files::readAll(file, bytes, &error)) return false;
+  // A scene is a text of some kilobytes; a file past this is not one.
+  constexpr size_t kMaxSceneBytes = size_t(16) << 20;
+  if (!Files::readAll(file, bytes, &error, kMaxSceneBytes + 1)) return false;
+  if (bytes.size() > kMaxSceneBytes) return error = "over " + std::to_string(kMaxSceneBytes) + " bytes", false;
   Value root;
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!Value::parse(text, root, error)) return false;
@@ -40,28 +43,19 @@ bool listComponentTypes(const std::string& file, std::vector<std::string>& types
 bool loadStartScene(std::string_view path) {
   TemplateStore& store = TemplateStore::global();
   std::string name(path);
-  if (!store.exists(path)) {
-    logLine("velocrun: no start scene '" + name + "' in " + store.root() + "; running an empty scene");
+  auto refuse = [&](const std::string& why) {
+    logLine("ERROR: velocrun: start scene '" + name + "' " + why + " - the game cannot start and stops.");
     return false;
-  }
+  };
+  if (!store.exists(path)) return refuse("is not in the content folder " + store.root());
   std::vector<std::string> types;
   std::string error;
-  if (!listComponentTypes(store.fileOf(path), types, error)) {
-    logLine("velocrun: start scene '" + name + "' is unreadable (" + error + "); running an empty scene");
-    return false;
-  }
+  if (!listComponentTypes(store.fileOf(path), types, error)) return refuse("is unreadable (" + error + ")");
   std::string missing;
   for (const std::string& t : types)
     if (!TypeRegistry::global().find(t)) missing += (missing.empty() ? "" : ", ") + t;
-  if (!missing.empty()) {
-    logLine("velocrun: start scene '" + name + "' not loaded: component types not registered yet: " +
-            missing + "; running an empty scene");
-    return false;
-  }
-  if (!store.load(path)) {  // the store has logged the reason
-    logLine("velocrun: start scene '" + name + "' failed to load; running an empty scene");
-    return false;
-  }
+  if (!missing.empty()) return refuse("names component types this build does not have: " + missing);
+  if (!store.load(path)) return refuse("failed to load (see the line before)");  // the store has logged why
   loadScene(path);
   return true;
 }

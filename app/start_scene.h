@@ -11,8 +11,8 @@ namespace vr {
 bool listComponentTypes(const std::string& file, std::vector<std::string>& types, std::string& error);
 
 // Clones the scene at resource path `path` (e.g. "Scenes/Start") when it exists and every type
-// it names is registered. Otherwise logs one line saying why and returns false; the game then
-// runs on without it.
+// it names is registered. Otherwise logs one ERROR line saying why and returns false: without
+// its start scene the game cannot run, and the caller stops.
 bool loadStartScene(std::string_view path);
 
 }  // namespace vr

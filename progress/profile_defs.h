@@ -10,6 +10,11 @@ struct clProfileManagerDefs {
   // The product unlocked through the social page; the purchase queries skip it.
   static constexpr int32_t cSOCIAL_UNLOCKABLE_PRODUCT_ID = 1;
   static constexpr int32_t cPRODUCT_COUNT = 25;
+  // Ranges no game can leave: a stored value outside them is damage, not progress.
+  static constexpr int32_t cMAX_PLAYER_LEVEL = 1'000'000;
+  static constexpr int64_t cMAX_TOKENS = 1'000'000'000'000'000;  // 10^15
+  static constexpr int32_t cMAX_UPGRADE_LEVEL = 100;
+  static constexpr int32_t cMAX_RATE_COUNT = 21;  // the poll that disables the prompt for good
 
   struct stPrefs {
     int32_t pLanguage = 0;

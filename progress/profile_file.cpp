@@ -1,5 +1,7 @@
 #include "progress/profile_file.h"
 
+#include <utility>
+
 #include "platform/base/byte_io.h"
 #include "platform/base/clock.h"
 
@@ -53,7 +55,68 @@ std::vector<uint8_t> clProfileFile::mEncode(const Defs::clData& d) {
   return std::vector<uint8_t>(r.begin(), r.begin() + long(n));
 }
 
-bool clProfileFile::mDecode(std::span<const uint8_t> aBytes, Defs::clData& d, std::string& aError) {
+namespace {
+// File offsets of the boolean fields, in file order.
+constexpr size_t kFLAG_TUTORIAL = 4, kFLAG_VIBRATION = 9, kFLAG_PRODUCTS = 42, kFLAG_NO_ADS = 67,
+                 kFLAG_RATE_ENABLED = 68, kFLAG_RATE_REVIEW = 69;
+
+std::string checkFlags(std::span<const uint8_t> b) {
+  auto bad = [&](size_t at) { return at < b.size() && b[at] > 1; };
+  auto say = [&](const char* field, size_t at) {
+    return std::string(field) + " holds " + std::to_string(b[at]) + " at byte " + std::to_string(at) +
+           ", not a flag (0 or 1)";
+  };
+  if (bad(kFLAG_TUTORIAL)) return say("pTutorial", kFLAG_TUTORIAL);
+  if (bad(kFLAG_VIBRATION)) return say("pPrefs.pVibration", kFLAG_VIBRATION);
+  for (size_t i = 0; i < size_t(Defs::cPRODUCT_COUNT); ++i)
+    if (bad(kFLAG_PRODUCTS + i)) return say(("pShop.pProduct[" + std::to_string(i) + "]").c_str(), kFLAG_PRODUCTS + i);
+  if (bad(kFLAG_NO_ADS)) return say("pStore.pNoAds", kFLAG_NO_ADS);
+  if (bad(kFLAG_RATE_ENABLED)) return say("pRate.pEnabled", kFLAG_RATE_ENABLED);
+  if (bad(kFLAG_RATE_REVIEW)) return say("pRate.pReview", kFLAG_RATE_REVIEW);
+  return {};
+}
+
+std::string outside(const char* field, int64_t v, int64_t lo, int64_t hi) {
+  if (v >= lo && v <= hi) return {};
+  return std::string(field) + " is " + std::to_string(v) + ", outside " + std::to_string(lo) + " to " + std::to_string(hi);
+}
+}  // namespace
+
+std::string clProfileFile::mCheck(const Defs::clData& d) {
+  if (d.pVersion != Defs::cDATA_VERSION)
+    return "pVersion is " + std::to_string(d.pVersion) + ", not " + std::to_string(Defs::cDATA_VERSION);
+  const auto& idle = d.pIdleData;
+  const std::pair<const char*, int32_t> upgrades[] = {{"pIdleData.strengthLevel", idle.strengthLevel},
+                                                       {"pIdleData.speedLevel", idle.speedLevel},
+                                                       {"pIdleData.skippingLevel", idle.skippingLevel},
+                                                       {"pIdleData.offlineLevel", idle.offlineLevel}};
+  std::string e = outside("pScore.pLevel", d.pScore.pLevel, 0, Defs::cMAX_PLAYER_LEVEL);
+  if (e.empty()) e = outside("pShop.pTokens", d.pShop.pTokens, 0, Defs::cMAX_TOKENS);
+  if (e.empty()) e = outside("pShop.pIndex", d.pShop.pIndex, 0, Defs::cPRODUCT_COUNT - 1);
+  if (e.empty()) e = outside("pRate.pCount", d.pRate.pCount, 0, Defs::cMAX_RATE_COUNT);
+  for (const auto& [field, level] : upgrades)
+    if (e.empty()) e = outside(field, level, 0, Defs::cMAX_UPGRADE_LEVEL);
+  if (e.empty()) e = outside("pIdleData.targetLevel", idle.targetLevel, 0, Defs::cMAX_PLAYER_LEVEL);
+  return e;
+}
+
+bool clProfileFile::mDecode(std::span<const uint8_t> aBytes, Defs::clData& aData, std::string& aError) {
+  if (std::string e = checkFlags(aBytes); !e.empty()) {
+    aError = e;
+    return false;
+  }
+  // Into a copy: a record with an impossible value is taken up not even in part.
+  Defs::clData d = aData;
+  const bool whole = mDecodeFields(aBytes, d, aError);
+  if (std::string e = mCheck(d); !e.empty()) {
+    aError = e;
+    return false;
+  }
+  aData = d;
+  return whole;
+}
+
+bool clProfileFile::mDecodeFields(std::span<const uint8_t> aBytes, Defs::clData& d, std::string& aError) {
   vr::ByteReader r(aBytes);
   // Each read leaves its field untouched when it fails, and every read after a failure fails.
   r.i32(d.pVersion);

@@ -1,5 +1,6 @@
 #include "progress/profile_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -26,7 +27,8 @@ void clProfileManager::onCreate() {
 }
 
 void clProfileManager::mInitiate() {
-  pDataExists = vr::Files::exists(pFilePath);
+  // Anything at the path is the player's: a folder or an unreadable file is never replaced.
+  pDataExists = vr::Files::taken(pFilePath);
   pStoredLanguage = -1;
   if (!pDataExists) {
     mSaveData();
@@ -47,33 +49,40 @@ bool clProfileManager::mLoadData() {
   // Only the layout's bytes: a huge or endless file cannot stall the boot or fill memory, and
   // what follows the last field is ignored anyway.
   if (!vr::Files::readAll(pFilePath, bytes, &error, clProfileFile::cFILE_SIZE)) {
-    vr::logLine("clProfiles::mLoadData -> Exception: " + error + mKeepAside(nullptr));
+    // Not its content: the progress in it may be whole. Leave it and save nothing this run.
+    pSavesBlocked = true;
+    vr::logLine("clProfiles::mLoadData -> Exception: " + error + "; the file is left as it is and this run's " +
+                "progress is not saved");
     return false;
   }
   if (!clProfileFile::mDecode(bytes, pData, error)) {
-    vr::logLine("clProfiles::mLoadData -> Exception: " + error + mKeepAside(&bytes));
+    vr::logLine("clProfiles::mLoadData -> Exception: " + error + mKeepAside(bytes));
     return false;
   }
   return true;
 }
 
-std::string clProfileManager::mKeepAside(const std::vector<uint8_t>* aBytes) {
+std::string clProfileManager::mKeepAside(const std::vector<uint8_t>& aBytes) {
   const std::string bad = pFilePath + cBAD_FILE_SUFFIX;
-  std::string error;
-  if (aBytes) {
-    if (vr::Files::atomicWrite(bad, *aBytes, &error)) return " (kept as " + bad + ")";
-    return " (could not keep a copy: " + error + ")";
-  }
-  // Unreadable as a whole: move it aside so that the next save cannot replace it.
-  if (!vr::Files::exists(pFilePath)) return "";
+  auto nth = [&](int i) { return i == 0 ? bad : bad + "." + std::to_string(i); };
+  // Shift the older copies up one, dropping the oldest, so that no copy replaces another.
   std::error_code ec;
-  std::filesystem::rename(pFilePath, bad, ec);
-  if (!ec) return " (moved to " + bad + ")";
-  return " (could not move it aside: " + ec.message() + ")";
+  std::filesystem::remove(nth(cBAD_FILES_KEPT - 1), ec);
+  for (int i = cBAD_FILES_KEPT - 2; i >= 0; --i)
+    if (vr::Files::exists(nth(i))) std::filesystem::rename(nth(i), nth(i + 1), ec);
+  std::string error;
+  if (vr::Files::exists(bad)) return " (could not keep a copy: " + bad + " cannot be moved)";
+  if (vr::Files::atomicWrite(bad, aBytes, &error)) return " (kept as " + bad + ")";
+  return " (could not keep a copy: " + error + ")";
 }
 
 bool clProfileManager::mSaveData() {
-  std::string error;
+  if (pSavesBlocked) return false;
+  std::string error = clProfileFile::mCheck(pData);
+  if (!error.empty()) {
+    vr::logLine("clProfiles::mSaveData -> Exception: refused, " + error);
+    return false;
+  }
   clProfileFile::Record record;
   const size_t n = clProfileFile::mEncode(pData, record);
   if (!vr::Files::atomicWrite(pFilePath, std::span<const uint8_t>(record.data(), n), &error)) {
@@ -106,17 +115,27 @@ void clProfileManager::mSetScore(int32_t aValue) {
   pData.pScore.pBest = int32_t(uint32_t(pData.pScore.pBest) + uint32_t(aValue));
 }
 
+void clProfileManager::mSetLevel(int32_t aLevel) {
+  pData.pScore.pLevel = std::clamp(aLevel, 0, Defs::cMAX_PLAYER_LEVEL);
+}
+
 void clProfileManager::mAddShopTokens(int64_t aValue) {
-  pData.pShop.pTokens = int64_t(uint64_t(pData.pShop.pTokens) + uint64_t(aValue));
+  int64_t sum = 0;
+  if (__builtin_add_overflow(pData.pShop.pTokens, aValue, &sum)) sum = aValue < 0 ? 0 : Defs::cMAX_TOKENS;
+  mSetShopTokens(sum);
+}
+
+void clProfileManager::mSetShopTokens(int64_t aValue) {
+  pData.pShop.pTokens = std::clamp<int64_t>(aValue, 0, Defs::cMAX_TOKENS);
 }
 
 void clProfileManager::mDecShopTokens(int64_t aValue) {
   int64_t left = int64_t(uint64_t(pData.pShop.pTokens) - uint64_t(aValue));
-  pData.pShop.pTokens = left < 0 ? 0 : left;
+  mSetShopTokens(left < 0 ? 0 : left);
 }
 
 void clProfileManager::mSetShopData(const stShop& aData) {
-  pData.pShop.pTokens = aData.pTokens;
+  mSetShopTokens(aData.pTokens);
   pData.pShop.pIndex = aData.pIndex;
   for (size_t i = 0; i < pData.pShop.pProduct.size(); ++i) pData.pShop.pProduct[i] = aData.pProduct[i];
 }

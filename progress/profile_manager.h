@@ -21,18 +21,26 @@ class clProfileManager : public vr::Behaviour {
   // The rating prompt fires when the poll count reaches one of these.
   static constexpr int32_t cRATE_AT_RUN_A = 10;
   static constexpr int32_t cRATE_AT_RUN_B = 20;
-  // Suffix of the copy kept of a profile file that failed to load.
+  // Suffix of the copy kept of a profile file that failed to load; older copies are shifted to
+  // ".bad.1" ... ".bad.<cBAD_FILES_KEPT - 1>", the oldest dropped.
   static constexpr const char* cBAD_FILE_SUFFIX = ".bad";
+  static constexpr int cBAD_FILES_KEPT = 5;
 
   // Loads the file if it exists, else writes one with the defaults. Run at creation.
   void mInitiate();
-  // Reads the file into the record, field by field; on a failure the fields read so far keep
-  // the file's values, the rest keep theirs, the unreadable file is copied to
-  // profiles.dat.bad (replacing an older copy), one line is logged and the result is false.
+  // Reads the file into the record, field by field. A file cut short loads the fields it has,
+  // the rest keep theirs; a file with a value no game can produce loads nothing. Either way the
+  // file is copied to profiles.dat.bad (older copies kept, see cBAD_FILE_SUFFIX), one line is
+  // logged and the result is false. A file that cannot be read at all (permissions, a folder in
+  // its place, an I/O error) is left alone and this run saves nothing (see savesBlocked).
   bool mLoadData();
   // Replaces the file with the whole record, atomically: a failed or interrupted save leaves
-  // the previous file as it was. False (and one log line) on failure.
+  // the previous file as it was. False (and one log line) on failure, when the record holds a
+  // value no game can produce, and without a word while saves are blocked.
   bool mSaveData();
+  // True when the file could not be read for a reason other than its content: the run plays
+  // on with the record in memory and never writes over the file.
+  bool savesBlocked() const { return pSavesBlocked; }
 
   void mSetTutorial(bool aEnabled) { pData.pTutorial = aEnabled; }
   bool mGetTutorial() const { return pData.pTutorial; }
@@ -49,14 +57,16 @@ class clProfileManager : public vr::Behaviour {
   int32_t mGetBest() const { return pData.pScore.pBest; }
   // The race's points become the current score and are added to the running total.
   void mSetScore(int32_t aValue);
-  void mSetLevel(int32_t aLevel) { pData.pScore.pLevel = aLevel; }
+  // Kept within 0 to cMAX_PLAYER_LEVEL: booking a race at the top never wraps.
+  void mSetLevel(int32_t aLevel);
   int32_t mGetLevel() const { return pData.pScore.pLevel; }
   void mSetBossLevel(int32_t aLevel) { pData.pScore.pBossLevel = aLevel; }
   int32_t mGetBossLevel() const { return pData.pScore.pBossLevel; }
 
   int64_t mGetShopTokens() const { return pData.pShop.pTokens; }
+  // Both keep the money within 0 to cMAX_TOKENS.
   void mAddShopTokens(int64_t aValue);
-  void mSetShopTokens(int64_t aValue) { pData.pShop.pTokens = aValue; }
+  void mSetShopTokens(int64_t aValue);
   // Subtracts; a negative result becomes 0 (callers check affordability first).
   void mDecShopTokens(int64_t aValue);
   int32_t mGetShopIndex() const { return pData.pShop.pIndex; }
@@ -100,11 +110,13 @@ class clProfileManager : public vr::Behaviour {
   void onCreate() override;
 
  private:
-  // Copies the unreadable file aside; the text to append to the load failure's log line.
-  std::string mKeepAside(const std::vector<uint8_t>* aBytes);
+  // Copies the refused file's bytes aside, shifting older copies; the text to append to the
+  // load failure's log line.
+  std::string mKeepAside(const std::vector<uint8_t>& aBytes);
 
   std::string pFilePath;
   clData pData;
   bool pDataExists = false;
   int32_t pStoredLanguage = -1;
+  bool pSavesBlocked = false;
 };

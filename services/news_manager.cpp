@@ -59,7 +59,8 @@ void clNewsManager::onCreate() {
   pInfoFile = folder + cINFO_FILENAME;
   pVideoFile = folder + cVIDEO_FILENAME;
   // Leftovers of a run that was killed while it wrote one of them.
-  for (const std::string& path : {pDataFile, pInfoFile, pVideoFile}) vr::Files::removeStaleTemp(path);
+  for (const std::string& path : {pDataFile, pInfoFile, pVideoFile, mInfoDownloadFile()})
+    vr::Files::removeStaleTemp(path);
   std::remove(mInfoDownloadFile().c_str());
   mInitiate();
 }
@@ -229,6 +230,11 @@ void clNewsManager::mResolver() {
     std::vector<stEntry> fresh;
     std::string error;
     bool ok = vr::Files::readAll(staged, bytes, &error) && clNewsFile::mDecodeInfo(bytes, fresh, error);
+    if (ok && fresh.empty()) {
+      // Nothing to show is no reason to lose the list the player had.
+      ok = false;
+      error = "the list from " + mFeedAddress() + " holds no entries; the one on disk is kept";
+    }
     if (ok && std::rename(staged.c_str(), pInfoFile.c_str()) != 0) {
       ok = false;
       error = "could not replace " + pInfoFile + ": " + std::strerror(errno);

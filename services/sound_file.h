@@ -9,6 +9,8 @@
 #include "services/sound_defs.h"
 
 struct clSoundFile {
+  // Bytes of the layout; a load reads no more (the rest is not ours).
+  static constexpr size_t cFILE_SIZE = 2;
   static std::vector<uint8_t> mEncode(const clSoundManagerDefs::stCapabilities& aCaps);
   // Reads the switches in order into `aCaps`; a switch read before a failure keeps the file's
   // value. False with the reason in `aError` when the data ends early.

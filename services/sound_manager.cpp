@@ -68,7 +68,7 @@ void clSoundManager::mInitiate() {
 bool clSoundManager::mLoadData() {
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!vr::Files::readAll(pFilePath, bytes, &error) || !clSoundFile::mDecode(bytes, pCapabilities, error)) {
+  if (!vr::Files::readAll(pFilePath, bytes, &error, clSoundFile::cFILE_SIZE) || !clSoundFile::mDecode(bytes, pCapabilities, error)) {
     vr::logLine("clSoundManager::mLoadData -> Exception: " + error);
     return false;
   }

@@ -164,10 +164,28 @@ std::vector<AudioClip> loadClipsFromFolder(const std::string& folder, ClipStorag
     return {};
   }
   std::sort(names.begin(), names.end());  // byte-wise: the list order is the sound id order
+  // Names that all begin with their id ("04_Coin.wav") keep that id even when a file before
+  // them is gone; otherwise the id is the place in the sorted list.
+  auto idOf = [](const std::string& n) -> long {
+    size_t digits = 0;
+    while (digits < n.size() && digits < 6 && n[digits] >= '0' && n[digits] <= '9') ++digits;
+    return digits > 0 && digits < n.size() && n[digits] == '_' ? std::stol(n.substr(0, digits)) : -1;
+  };
+  const bool numbered = !names.empty() && std::all_of(names.begin(), names.end(), [&](const std::string& n) {
+    return idOf(n) >= 0 && idOf(n) < long(kMaxClipsPerFolder);
+  });
   std::vector<AudioClip> clips;
-  for (const std::string& n : names) {
-    AudioClip c = loadClipFile((fs::path(folder) / n).string(), storage);
-    if (c) clips.push_back(std::move(c));
+  for (size_t i = 0; i < names.size(); ++i) {
+    const size_t id = numbered ? size_t(idOf(names[i])) : i;
+    if (id < clips.size()) {
+      logLine("WARNING: audio folder " + folder + ": " + names[i] + " has the id of the clip before it; skipped");
+      continue;
+    }
+    for (size_t gap = clips.size(); gap < id; ++gap)
+      logLine("WARNING: audio folder " + folder + ": no clip for id " + std::to_string(gap) + "; it plays as silence");
+    clips.resize(id);
+    // A clip that fails to load keeps its slot, silent, so that every later id stays put.
+    clips.push_back(loadClipFile((fs::path(folder) / names[i]).string(), storage));
   }
   return clips;
 }

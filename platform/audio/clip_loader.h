@@ -19,8 +19,11 @@ enum class ClipStorage {
 // but not decoded. Any thread.
 AudioClip loadClipFile(const std::string& path, ClipStorage storage = ClipStorage::Decoded);
 
-// Every .wav/.ogg directly in `folder`, sorted byte-wise by file name; files that fail are
-// logged and skipped. A missing folder logs one line and gives an empty list. Any thread.
+// Every .wav/.ogg directly in `folder`, sorted byte-wise by file name, at its id: the number its
+// name begins with when every name begins "<digits>_", else its place in the sorted list. A file
+// that fails and an id without a file leave an empty (silent) clip in the slot and a warning, so
+// no id ever shifts. A missing folder logs one line and gives an empty list. Any thread.
+inline constexpr size_t kMaxClipsPerFolder = 4096;
 std::vector<AudioClip> loadClipsFromFolder(const std::string& folder, ClipStorage storage = ClipStorage::Decoded);
 
 }  // namespace vr

@@ -136,6 +136,11 @@ bool Files::exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool Files::taken(const std::string& path) {
+  struct stat st{};
+  return lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
 bool Files::readAll(const std::string& path, std::vector<uint8_t>& out, std::string* err, size_t maxBytes) {
   out.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

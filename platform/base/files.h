@@ -24,6 +24,9 @@ class Files {
 
   // True when `path` names an existing regular file.
   static bool exists(const std::string& path);
+  // True when anything (a file, a folder, ...) is at `path`, or when it cannot be told that
+  // nothing is (a folder on the way that cannot be searched): only a plain "no such file" is false.
+  static bool taken(const std::string& path);
   // Reads the whole file, or its first `maxBytes` when it is longer, into `out`. On failure
   // returns false, leaves `out` empty and puts the reason in `*err` (when given).
   static bool readAll(const std::string& path, std::vector<uint8_t>& out, std::string* err = nullptr,

@@ -25,10 +25,10 @@ Camera::~Camera() {
 
 void Camera::declare(TypeBuilder<Camera>& t) {
   t.field<&Camera::orthographic>("orthographic");
-  t.field<&Camera::fieldOfView>("fieldOfView");
-  t.field<&Camera::nearPlane>("nearPlane");
-  t.field<&Camera::farPlane>("farPlane");
-  t.field<&Camera::orthographicSize>("orthographicSize");
+  t.field<&Camera::fieldOfView>("fieldOfView", 1e-3, 179.9);
+  t.field<&Camera::nearPlane>("nearPlane", 1e-6, 1e6);
+  t.field<&Camera::farPlane>("farPlane", 1e-6, 1e9);
+  t.field<&Camera::orthographicSize>("orthographicSize", 1e-6, 1e9);
   t.field<&Camera::depth>("depth");
   t.field<&Camera::clearColor>("clearColor");
   t.field<&Camera::clearDepthOnly>("clearDepthOnly");

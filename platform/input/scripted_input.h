@@ -76,6 +76,9 @@ class ScriptedInput final : public InputSource {
   // Replaces the script with the JSON text; false with a one-line reason (naming the event) on
   // bad input, leaving the script as it was.
   bool parse(std::string_view json, std::string& error);
+  // A script file longer than this is refused unread (about two hours of recorded mouse moves;
+  // parsing takes many times the file's size in memory).
+  static constexpr size_t kMaxFileBytes = size_t(32) << 20;
   // Same, from a file.
   bool loadFile(const std::string& path, std::string& error);
 

@@ -190,8 +190,12 @@ bool ScriptedInput::parse(std::string_view json, std::string& error) {
 bool ScriptedInput::loadFile(const std::string& path, std::string& error) {
   std::vector<uint8_t> bytes;
   std::string readError;
-  if (!Files::readAll(path, bytes, &readError)) {
+  if (!Files::readAll(path, bytes, &readError, kMaxFileBytes + 1)) {
     error = "cannot read input script '" + path + "': " + readError;
+    return false;
+  }
+  if (bytes.size() > kMaxFileBytes) {
+    error = "input script '" + path + "' is over " + std::to_string(kMaxFileBytes) + " bytes";
     return false;
   }
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -27,7 +27,7 @@ bool finite(float v) { return std::isfinite(v); }
 
 void ParticleBurst::declareFields(RecordFields<ParticleBurst>& f) {
   f.add<&ParticleBurst::time>("time");
-  f.add<&ParticleBurst::count>("count");
+  f.add<&ParticleBurst::count>("count", 0, 100000);
 }
 
 void ParticleSystem::declare(TypeBuilder<ParticleSystem>& t) {
@@ -51,7 +51,7 @@ void ParticleSystem::declare(TypeBuilder<ParticleSystem>& t) {
   t.field<&ParticleSystem::shape>("shape");
   t.field<&ParticleSystem::shapeRadius>("shapeRadius");
   t.field<&ParticleSystem::shapeAngle>("shapeAngle");
-  t.field<&ParticleSystem::maxParticles>("maxParticles");
+  t.field<&ParticleSystem::maxParticles>("maxParticles", 0, 100000);
   t.field<&ParticleSystem::playOnAwake>("playOnAwake");
   t.field<&ParticleSystem::additive>("additive");
   t.field<&ParticleSystem::texture>("texture");

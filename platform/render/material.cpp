@@ -1,5 +1,7 @@
 #include "platform/render/material.h"
 
+#include "platform/base/files.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -118,13 +120,15 @@ std::shared_ptr<Material> MaterialStore::get(std::string_view path, std::string*
   if (path.empty() || path.front() == '/' || path.find("..") != std::string_view::npos)
     return fail("not a resource path");
   std::string file = TemplateStore::global().fileOf(path);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("no file " + file);
-  std::stringstream ss;
-  ss << in.rdbuf();
+  // A material is a few lines of text: a file past this limit is not read.
+  constexpr size_t kMaxMaterialBytes = size_t(1) << 20;
+  std::vector<uint8_t> bytes;
+  if (!Files::readAll(file, bytes, nullptr, kMaxMaterialBytes + 1)) return fail("no file " + file);
+  const std::string text(bytes.begin(), bytes.end());
+  if (text.size() > kMaxMaterialBytes) return fail(file + ": over " + std::to_string(kMaxMaterialBytes) + " bytes");
   Value v;
   std::string why;
-  if (!Value::parse(ss.str(), v, why)) return fail(file + ": " + why);
+  if (!Value::parse(text, v, why)) return fail(file + ": " + why);
   auto m = std::make_shared<Material>();
   if (!parseMaterial(v, *m, why)) return fail(file + ": " + why);
   cache_.emplace_back(std::string(path), m);

@@ -1,5 +1,7 @@
 #include "platform/scene/layers.h"
 
+#include "platform/base/files.h"
+
 #include <array>
 #include <cctype>
 #include <utility>
@@ -67,14 +69,19 @@ void Layers::setCollides(int a, int b, bool on) {
 }
 
 bool Layers::loadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // A table of 32 names: a file past this limit is not one.
+  constexpr size_t kMaxLayersBytes = size_t(1) << 20;
+  std::vector<uint8_t> bytes;
+  if (!Files::readAll(path, bytes, nullptr, kMaxLayersBytes + 1)) {
     error = path + ": cannot open";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return loadText(ss.str(), path, error);
+  const std::string text(bytes.begin(), bytes.end());
+  if (text.size() > kMaxLayersBytes) {
+    error = path + ": over " + std::to_string(kMaxLayersBytes) + " bytes";
+    return false;
+  }
+  return loadText(text, path, error);
 }
 
 bool Layers::loadText(std::string_view text, const std::string& file, std::string& error) {

@@ -42,6 +42,10 @@ struct FieldInfo {
   std::string name;
   // Converts a template value; nullptr after reporting the problem to `ctx`.
   std::unique_ptr<StagedField> (*stage)(const Value& v, StageContext& ctx) = nullptr;
+  // The values a number given for the field may take (counts and sizes that content sets
+  // must not be able to stall a frame or fill memory); a value outside fails the load.
+  double lo = -1.0 / 0.0;
+  double hi = 1.0 / 0.0;
 };
 
 struct HandlerInfo {

@@ -6,9 +6,9 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 
 namespace vr {
@@ -25,20 +25,40 @@ enum class ReadResult { Ok, Missing, Malformed };
 
 // Parses the whole file before touching `out`, so a bad file changes nothing.
 ReadResult readLayer(const std::string& path, std::map<std::string, std::string>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadResult::Missing;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!Files::readAll(path, bytes, &error, Settings::kMaxFileBytes + 1)) {
+    if (!Files::taken(path)) return ReadResult::Missing;
+    logLine("WARNING: Settings: ignoring settings file " + path + ": " + error);
+    return ReadResult::Malformed;
+  }
+  if (bytes.size() > Settings::kMaxFileBytes) {
+    logLine("WARNING: Settings: ignoring settings file " + path + ": it is over " +
+            std::to_string(Settings::kMaxFileBytes) + " bytes");
+    return ReadResult::Malformed;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return Settings::parseText(text, path, out) ? ReadResult::Ok : ReadResult::Malformed;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+bool Settings::parseText(std::string_view text, const std::string& path, std::map<std::string, std::string>& out) {
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(buffer.str());
+    doc = nlohmann::json::parse(text.begin(), text.end());
   } catch (const std::exception& e) {
     logLine(oneLine("WARNING: Settings: ignoring malformed settings file " + path + ": " + e.what()));
-    return ReadResult::Malformed;
+    return false;
   }
   if (!doc.is_object()) {
     logLine("WARNING: Settings: ignoring settings file " + path + ": it must hold a JSON object of key/value pairs");
-    return ReadResult::Malformed;
+    return false;
   }
   std::map<std::string, std::string> layer;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -52,15 +72,8 @@ ReadResult readLayer(const std::string& path, std::map<std::string, std::string>
               "\": a setting must be a text, a number or true/false");
   }
   out = std::move(layer);
-  return ReadResult::Ok;
+  return true;
 }
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-}  // namespace
 
 Settings::Settings()
     : env_([](const std::string& name) -> std::optional<std::string> {

@@ -6,12 +6,15 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vr {
 
 class Settings {
  public:
+  // A settings file longer than this is refused unread: it is a short table of keys.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
   // Returns the value of an environment variable, or none when it is not set.
   using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
@@ -24,6 +27,9 @@ class Settings {
   // Replaces the user layer with the JSON object in `path`. A missing file is normal (true,
   // layer emptied); a malformed one logs one line, returns false and leaves the layer as it was.
   bool loadUser(const std::string& path);
+  // Reads a settings file's text into `out` (replaced only on success); false, with one log
+  // line naming `path`, when it is not a JSON object. Keys of other kinds are skipped, logged.
+  static bool parseText(std::string_view text, const std::string& path, std::map<std::string, std::string>& out);
   // Applies one command-line pair "key=value" (value may be empty or contain '='). A text
   // without '=' or with an empty key logs one line and returns false.
   bool applyOverride(const std::string& pair);

@@ -101,6 +101,9 @@ class MemberField final : public StagedField {
 
 bool stageFloats(const Value& v, float* out, int minCount, int maxCount, StageContext& ctx);
 
+// Stages a field's value after checking a number against the field's limits.
+std::unique_ptr<StagedField> stageWithin(const FieldInfo& f, const Value& v, StageContext& ctx);
+
 // Whether a parsed number is finite and within T's range (1e308 does not fit a float).
 template <class T>
 bool fitsFloat(double d) {
@@ -307,6 +310,11 @@ class RecordFields {
   template <auto Member>
   void add(const char* name) {
     fields_.push_back({name, &detail::MemberField<Member>::stage});
+  }
+  // A number field that must lie within lo to hi.
+  template <auto Member>
+  void add(const char* name, double lo, double hi) {
+    fields_.push_back({name, &detail::MemberField<Member>::stage, lo, hi});
   }
   const std::vector<FieldInfo>& fields() const { return fields_; }
   static const RecordFields& get() {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/scene_node.h"
@@ -35,6 +36,19 @@ bool stageFloats(const Value& v, float* out, int minCount, int maxCount, StageCo
   return true;
 }
 
+std::unique_ptr<StagedField> stageWithin(const FieldInfo& f, const Value& v, StageContext& ctx) {
+  if (v.isNumber() && !(v.asNumber() >= f.lo && v.asNumber() <= f.hi)) {
+    auto text = [](double d) {
+      std::ostringstream o;
+      o << d;
+      return o.str();
+    };
+    ctx.fail(text(v.asNumber()) + " is outside the field's limits, " + text(f.lo) + " to " + text(f.hi));
+    return nullptr;
+  }
+  return f.stage(v, ctx);
+}
+
 bool stageRecord(const Value& v, const std::vector<FieldInfo>& fields,
                  std::vector<std::unique_ptr<StagedField>>& out, StageContext& ctx) {
   if (!v.isObject()) return ctx.fail(std::string("expected an object, found ") + v.kindName()), false;
@@ -49,7 +63,7 @@ bool stageRecord(const Value& v, const std::vector<FieldInfo>& fields,
       ctx.popField();
       return false;
     }
-    auto staged = it->stage(value, ctx);
+    auto staged = stageWithin(*it, value, ctx);
     ctx.popField();
     if (!staged) return false;
     out.push_back(std::move(staged));
@@ -62,13 +76,17 @@ bool stageRecord(const Value& v, const std::vector<FieldInfo>& fields,
 
 namespace {
 
-bool readText(const std::string& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+// A template or scene is text of some kilobytes: a file past this limit is not read.
+constexpr size_t kMaxTemplateBytes = size_t(16) << 20;
+
+// The file's text; false when it cannot be opened, with `tooLarge` set when it is past the limit.
+bool readText(const std::string& file, std::string& out, bool& tooLarge) {
+  std::vector<uint8_t> bytes;
+  tooLarge = false;
+  if (!Files::readAll(file, bytes, nullptr, kMaxTemplateBytes + 1)) return false;
+  tooLarge = bytes.size() > kMaxTemplateBytes;
+  out.assign(bytes.begin(), bytes.end());
+  return !tooLarge;
 }
 
 bool isResourcePath(std::string_view path) {
@@ -384,7 +402,7 @@ class TemplateLoader final : public StageContext {
       const TypeInfo* declaredBy = nullptr;
       const FieldInfo* f = cr.type->findField(key, &declaredBy);
       if (!f) return failAt("unknown field");
-      auto staged = f->stage(value, *this);
+      auto staged = detail::stageWithin(*f, value, *this);
       if (!staged) return false;
       cr.fields.push_back({declaredBy, std::move(staged)});
     }
@@ -578,13 +596,15 @@ std::shared_ptr<const TemplateData> TemplateStore::load(std::string_view path, s
   d->path = e.path;
   d->file = fileOf(path);
   std::string text;
+  bool tooLarge = false;
   bool contextual = false;
   const std::string* given = isResourcePath(path) ? textOf(path) : nullptr;
   // ".." would leave the content folder: a resource path never needs it.
   if (!isResourcePath(path)) {
     e.error = "template path '" + e.path + "' is not a resource path";
-  } else if (!given && !readText(d->file, text)) {
-    e.error = d->file + ": template '" + e.path + "' not found";
+  } else if (!given && !readText(d->file, text, tooLarge)) {
+    e.error = tooLarge ? d->file + ": over " + std::to_string(kMaxTemplateBytes) + " bytes, not a template"
+                       : d->file + ": template '" + e.path + "' not found";
   } else {
     Value root;
     std::string perr;

@@ -48,6 +48,12 @@ class TypeBuilder {
     info_.fields_.push_back({name, &detail::MemberField<Member>::stage});
     return *this;
   }
+  // A number field that must lie within lo to hi (a count or size content may not push past).
+  template <auto Member>
+  TypeBuilder& field(const char* name, double lo, double hi) {
+    info_.fields_.push_back({name, &detail::MemberField<Member>::stage, lo, hi});
+    return *this;
+  }
 
   // A handler called by exact name: void f() or void f(const Arg&). A call whose argument is
   // of another type is skipped with a warning.

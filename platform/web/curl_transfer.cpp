@@ -177,6 +177,12 @@ void finishTransfer(CURL* easy, CURLcode code, const char* errbuf, const WebOpti
       state.finish(WebError::ConnectFailed, describe("could not resolve the host", url, errbuf));
       return;
     case CURLE_UNSUPPORTED_PROTOCOL:
+      // The address was checked up front, so only a redirect can bring another scheme; without
+      // one the server's answer itself is not HTTP (a garbage status line).
+      if (state.httpStatus < 300 || state.httpStatus > 399) {
+        state.finish(WebError::BadResponse, describe("the server's answer is not valid HTTP", url, errbuf));
+        return;
+      }
       state.finish(WebError::RefusedScheme,
                    describe("refused scheme (only http and https are allowed, redirects included)", url, errbuf));
       return;
@@ -186,6 +192,11 @@ void finishTransfer(CURL* easy, CURLcode code, const char* errbuf, const WebOpti
       return;
     case CURLE_URL_MALFORMAT:
       state.finish(WebError::BadUrl, describe("malformed web address", url, errbuf));
+      return;
+    case CURLE_OUT_OF_MEMORY:
+      // What runs out here is curl's header buffer, not the game's memory.
+      state.finish(WebError::BadResponse,
+                   describe("the server's response headers are too large to read", url, errbuf));
       return;
     case CURLE_PARTIAL_FILE:
     case CURLE_GOT_NOTHING:

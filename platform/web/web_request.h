@@ -25,6 +25,7 @@ enum class WebError {
   TooManyRedirects,  // more redirects than allowed
   TlsFailed,         // the certificate or the TLS handshake failed
   Incomplete,        // the connection closed before the whole response arrived
+  BadResponse,       // the answer is not HTTP: a garbage status line, headers past curl's limit
   Cancelled,         // cancelled, or the client closed before the request ended
   Other,             // any other transfer failure
 };

@@ -25,7 +25,7 @@ std::string templateName(const vr::NodeTemplate& t) {
 
 void clEnemyFactory::declare(vr::TypeBuilder<clEnemyFactory>& t) {
   t.field<&clEnemyFactory::enemyPrefabs>("enemyPrefabs")
-      .field<&clEnemyFactory::enemyTypeCacheCount>("enemyTypeCacheCount");
+      .field<&clEnemyFactory::enemyTypeCacheCount>("enemyTypeCacheCount", 0, 256);
 }
 
 vr::Vec3 clEnemyFactory::mParkingSpot(int32_t aType, int32_t aInstance) {

@@ -6,7 +6,7 @@ void stLevelDef::declareFields(vr::RecordFields<stLevelDef>& f) {
   f.add<&stLevelDef::levelType>("levelType");
   f.add<&stLevelDef::noStartAndEndInsert>("noStartAndEndInsert");
   f.add<&stLevelDef::hardcodedLevelIndex>("hardcodedLevelIndex");
-  f.add<&stLevelDef::levelLength>("levelLength");
+  f.add<&stLevelDef::levelLength>("levelLength", 0, 500);  // pieces built in one frame
   f.add<&stLevelDef::OTF_PlatformIndex>("OTF_PlatformIndex");
   f.add<&stLevelDef::OTF_GeneratorIndex>("OTF_GeneratorIndex");
   f.add<&stLevelDef::roadManagerIndex>("roadManagerIndex");

@@ -35,7 +35,7 @@ void clMaestro::declare(vr::TypeBuilder<clMaestro>& t) {
       .field<&clMaestro::root>("root")
       .field<&clMaestro::videoStage>("videoStage")
       .field<&clMaestro::prefabExit>("prefabExit")
-      .field<&clMaestro::onTheFlyCacheSize>("onTheFlyCacheSize")
+      .field<&clMaestro::onTheFlyCacheSize>("onTheFlyCacheSize", 0, 256)
       .field<&clMaestro::onTheFlyRelocationDistance>("onTheFlyRelocationDistance")
       .field<&clMaestro::fallbackLevelDefinition>("fallbackLevelDefinition")
       .field<&clMaestro::prefDevelopmentLevels>("prefDevelopmentLevels")

@@ -27,7 +27,7 @@ void clPlatformBase::declare(vr::TypeBuilder<clPlatformBase>& t) {
       .field<&clPlatformBase::upBoosters>("upBoosters")
       .field<&clPlatformBase::playerExitPos>("playerExitPos")
       .field<&clPlatformBase::available>("available")
-      .field<&clPlatformBase::botCount>("botCount")
+      .field<&clPlatformBase::botCount>("botCount", 0, 100)
       .field<&clPlatformBase::stageIndex>("stageIndex");
 }
 

@@ -14,7 +14,7 @@
 
 void stPooledEffect::declareFields(vr::RecordFields<stPooledEffect>& f) {
   f.add<&stPooledEffect::name>("name");
-  f.add<&stPooledEffect::count>("count");
+  f.add<&stPooledEffect::count>("count", 0, 1000);
 }
 
 void clEffectPool::declare(vr::TypeBuilder<clEffectPool>& t) { t.field<&clEffectPool::effects>("effects"); }

@@ -7,8 +7,8 @@
 
 void clBackgroundRandomizer::declare(vr::TypeBuilder<clBackgroundRandomizer>& t) {
   t.field<&clBackgroundRandomizer::prefabs>("prefabs")
-      .field<&clBackgroundRandomizer::rowCount>("rowCount")
-      .field<&clBackgroundRandomizer::columnCount>("columnCount")
+      .field<&clBackgroundRandomizer::rowCount>("rowCount", 0, 256)
+      .field<&clBackgroundRandomizer::columnCount>("columnCount", 0, 256)
       .field<&clBackgroundRandomizer::columnSpace>("columnSpace")
       .field<&clBackgroundRandomizer::rowSpace>("rowSpace")
       .field<&clBackgroundRandomizer::matrixOrig>("matrixOrig");

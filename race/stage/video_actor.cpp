@@ -20,7 +20,7 @@ void clVideoActor::declare(vr::TypeBuilder<clVideoActor>& t) {
       .field<&clVideoActor::changeLane>("changeLane")
       .field<&clVideoActor::changeLaneRate>("changeLaneRate")
       .field<&clVideoActor::changeLaneRateRandom>("changeLaneRateRandom")
-      .field<&clVideoActor::changeLaneMaxCount>("changeLaneMaxCount")
+      .field<&clVideoActor::changeLaneMaxCount>("changeLaneMaxCount", 0, 1000)
       .field<&clVideoActor::canBeBumped>("canBeBumped")
       .field<&clVideoActor::bumpFactor>("bumpFactor")
       .field<&clVideoActor::hasBeenActivated>("hasBeenActivated")

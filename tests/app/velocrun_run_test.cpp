@@ -1,5 +1,5 @@
-// Runs the built executable: the summary line, exit codes, scripted quit, and the start scene
-// fallback when its types are not registered.
+// Runs the built executable: the summary line, exit codes, scripted quit, and the stop when
+// the start scene cannot load.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -106,18 +106,40 @@ TEST_F(VelocrunRunTest, InputScriptCanEndAnUnboundedRun) {
   EXPECT_EQ(number(s, "frames"), 6);
 }
 
-TEST_F(VelocrunRunTest, StartSceneWithUnknownTypesIsSkippedAndTheLoopRuns) {
-  fs::create_directories(dir / "content" / "Scenes");
-  std::ofstream(dir / "content" / "Scenes" / "Start.json")
-      << R"({"nodes": [{"name": "Loader", "components": [{"type": "clNotYetWritten"}]}]})";
-  std::string log = (dir / "run.log").string();
-  Outcome r = run("--headless --frames 3 --summary --content " + (dir / "content").string() +
-              " --log " + log + saveDir());
-  ASSERT_EQ(r.exitCode, 0) << r.out;
-  std::ifstream in(log);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("clNotYetWritten"), std::string::npos) << text;
-  EXPECT_NE(text.find("stopped after 3 frames"), std::string::npos) << text;
+// Without its start scene the game cannot run: it stops at once with exit code 3 and one
+// ERROR line on the terminal saying why, never an empty scene that runs for ever.
+TEST_F(VelocrunRunTest, AStartSceneThatCannotLoadStopsTheGameWithExitCode3) {
+  struct Case {
+    const char* name;
+    const char* scene;  // the content of Scenes/Start.json; null: no file at all
+    const char* says;
+  } cases[] = {
+      {"empty content folder", nullptr, "is not in the content folder"},
+      {"not JSON", "{\"nodes\": [", "is unreadable"},
+      {"unknown types", R"({"nodes": [{"name": "Loader", "components": [{"type": "clNotYetWritten"}]}]})",
+       "clNotYetWritten"},
+      {"refused field", R"({"nodes": [{"name": "Cam", "components": [{"type": "Camera", "fields": {"nearPlane": -1}}]}]})",
+       "failed to load"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "content");
+    fs::create_directories(dir / "content" / "Scenes");
+    if (c.scene) std::ofstream(dir / "content" / "Scenes" / "Start.json") << c.scene;
+    Outcome r = run("--headless --summary --content " + (dir / "content").string() + saveDir());
+    EXPECT_EQ(r.exitCode, 3) << r.out;
+    EXPECT_NE(r.out.find("ERROR: velocrun: start scene 'Scenes/Start' "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+}
+
+// A recording that could not be written is refused before the run, not found out after it.
+TEST_F(VelocrunRunTest, RecordIntoAFolderThatCannotBeWrittenFailsAtStart) {
+  const std::string target = (dir / "no-such-folder" / "run.json").string();
+  Outcome r = run("--headless --frames 3 --summary --record " + target + saveDir());
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find("velocrun: --record: cannot write '" + target + "'"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\"frames\""), std::string::npos) << "no run: " << r.out;
 }
 
 std::string fileText(const fs::path& p) {

@@ -185,9 +185,9 @@ TEST_F(IdleTest, SpeedCostsNothingAndSkipsTheTargetsPassedOver) {
 }
 
 TEST_F(IdleTest, LoadDataTakesTheProfileLevelsAndClampsBadOnes) {
-  clProfileManagerDefs::clData d = withMoney(100'000);
-  d.pIdleData = {21, 22, -5, 1000, -3, 638000000000000000};
-  start(d);
+  // A file with such levels is refused at load; a record set in memory can still hold them.
+  start(withMoney(100'000));
+  store->mSetIdleData({21, 22, -5, 1000, -3, 638000000000000000});
   EXPECT_FALSE(Idle::idleSystemInitialized);
   vr::LogCapture log;
   ASSERT_TRUE(idle->LoadData());

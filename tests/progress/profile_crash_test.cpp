@@ -20,7 +20,8 @@ void stamp(clProfileManager& s, int32_t n) {
   s.mSetShopTokens(n);
   s.mSetBossLevel(n);
   clProfileManagerDefs::stIdleData idle = s.mGetIdleData();
-  idle.strengthLevel = idle.targetLevel = n;
+  idle.targetLevel = n;
+  idle.strengthLevel = n % 101;  // upgrade levels stop at 100
   idle.lastSession = int64_t(n) * 1000;
   s.mSetIdleData(idle);
 }
@@ -35,7 +36,8 @@ TEST_F(ProfileTest, KilledWhileSavingNeverLeavesABrokenFile) {
   int32_t lastSeen = 0;
   int killedMidRun = 0;
   for (int k = 0; k < kKills; ++k) {
-    const int32_t base = (k + 1) * 1'000'000;
+    // Every child's numbers are its own and stay within the level's range.
+    const int32_t base = (k + 1) * 4'000;
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -59,7 +61,7 @@ TEST_F(ProfileTest, KilledWhileSavingNeverLeavesABrokenFile) {
     const int32_t n = d.pScore.pLevel;
     ASSERT_EQ(int64_t(n), d.pShop.pTokens);
     ASSERT_EQ(n, d.pScore.pBossLevel);
-    ASSERT_EQ(n, d.pIdleData.strengthLevel);
+    ASSERT_EQ(n % 101, d.pIdleData.strengthLevel);
     ASSERT_EQ(n, d.pIdleData.targetLevel);
     ASSERT_EQ(int64_t(n) * 1000, d.pIdleData.lastSession);
     ASSERT_GE(n, lastSeen);  // never an older save than one already seen

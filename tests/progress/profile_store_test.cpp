@@ -2,6 +2,8 @@
 // keeping an unreadable file aside, failed saves, and the accessors whose rules are easy to get wrong.
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "platform/base/byte_io.h"
 #include "profile_fixture.h"
 #include "progress/profile_file.h"
@@ -29,7 +31,6 @@ std::vector<uint8_t> newProfileBytes(int64_t ticks) {
 // A full profile whose every field differs from the defaults.
 clProfileManagerDefs::clData sampleRecord() {
   clProfileManagerDefs::clData d;
-  d.pVersion = 7;
   d.pTutorial = false;
   d.pPrefs = {3, false};
   d.pScore.pPrevious = 11;
@@ -85,20 +86,66 @@ TEST_F(ProfileTest, TheSavedLanguageIsTheInterfacesAtTheNextStart) {
   clGameData::pLocalization.pLanguageIdx = 0;
 }
 
-TEST_F(ProfileTest, NonZeroBooleanReadsTrueAndIsWrittenBackAsOne) {
-  std::vector<uint8_t> b = newProfileBytes(cNOW);
-  b[4] = 0;     // tutorial off
-  b[67] = 7;    // no ads: any non-zero byte
-  b[42 + 5] = 0xFF;
-  writeFile(path(), b);
-  ASSERT_NE(createStore(), nullptr);
-  EXPECT_TRUE(store->mGetNoAds());
-  EXPECT_TRUE(store->mGetShopPurchaseState(5));
-  ASSERT_TRUE(store->mSaveData());
-  std::vector<uint8_t> saved = fileBytes(path());
-  EXPECT_EQ(saved[67], 1);
-  EXPECT_EQ(saved[47], 1);
-  EXPECT_EQ(saved[4], 0);
+// Bytes that decode but hold what no game can write: the record is refused whole (nothing of it
+// is taken up, so the next save writes the defaults, never the damage) and the file kept aside.
+TEST_F(ProfileTest, ImpossibleValuesAreRefusedWholeAndKeptAside) {
+  const std::vector<uint8_t> good = clProfileFile::mEncode(sampleRecord());
+  auto with = [&](size_t at, std::vector<uint8_t> v) {
+    std::vector<uint8_t> b = good;
+    std::copy(v.begin(), v.end(), b.begin() + long(at));
+    return b;
+  };
+  auto i32 = [](int32_t v) { return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; };
+  auto i64 = [](int64_t v) {
+    std::vector<uint8_t> b;
+    for (int i = 0; i < 8; ++i) b.push_back(uint8_t(uint64_t(v) >> (8 * i)));
+    return b;
+  };
+  std::vector<uint8_t> random(102);
+  uint32_t x = 2463534242u;
+  for (uint8_t& b : random) b = uint8_t((x ^= x << 13, x ^= x >> 17, x ^= x << 5));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* field;  // named in the log line
+  };
+  const Case cases[] = {
+      {"102 zero bytes", std::vector<uint8_t>(102, 0), "pVersion"},
+      {"version 2", with(0, i32(2)), "pVersion"},
+      {"102 random bytes", random, "p"},
+      {"negative level", with(22, i32(-764'000'000)), "pScore.pLevel"},
+      {"level past the last", with(22, i32(clProfileManagerDefs::cMAX_PLAYER_LEVEL + 1)), "pScore.pLevel"},
+      {"negative money", with(30, i64(-1)), "pShop.pTokens"},
+      {"absurd money", with(30, i64(clProfileManagerDefs::cMAX_TOKENS + 1)), "pShop.pTokens"},
+      {"tutorial flag 2", with(4, {2}), "pTutorial"},
+      {"product flag 0xFF", with(42 + 5, {0xFF}), "pShop.pProduct[5]"},
+      {"no-ads flag 7, file cut after it", std::vector<uint8_t>(good.begin(), good.begin() + 68), ""},
+      {"product index 25", with(38, i32(25)), "pShop.pIndex"},
+      {"negative rating count", with(70, i32(-3)), "pRate.pCount"},
+      {"upgrade level 101", with(78, i32(101)), "pIdleData.speedLevel"},
+      {"negative upgrade level", with(74, i32(-1)), "pIdleData.strengthLevel"},
+      {"negative unlock target", with(90, i32(-1)), "pIdleData.targetLevel"},
+  };
+  const std::vector<uint8_t> defaults = newProfileBytes(cNOW);
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.field[0] == 0) {
+      c.bytes[67] = 7;
+      c.field = "pStore.pNoAds";
+    }
+    std::filesystem::remove(path() + ".bad");
+    writeFile(path(), c.bytes);
+    vr::LogCapture log;
+    ASSERT_NE(restart(), nullptr);
+    EXPECT_FALSE(store->mLoadData());
+    ASSERT_GE(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(std::string("clProfiles::mLoadData -> Exception: ") + c.field), std::string::npos)
+        << log.lines()[0];
+    EXPECT_EQ(clProfileFile::mEncode(store->data()), defaults);
+    EXPECT_EQ(fileBytes(path() + ".bad"), c.bytes);
+    ASSERT_TRUE(store->mSaveData());
+    EXPECT_EQ(fileBytes(path()), defaults);
+  }
 }
 
 // Files that stop a load part-way: the fields read keep the file's values, the rest keep the
@@ -149,9 +196,8 @@ TEST_F(ProfileTest, PartialFilesLoadTheirLeadingFieldsAndAreKeptAside) {
   }
 }
 
-// Only the layout's bytes are read: bytes after it (however many) are ignored, and a file of
-// zeros is a record of zeros like any other, loaded without a word and left as it is.
-TEST_F(ProfileTest, LongAndZeroFilledFilesLoadTheirFirst102Bytes) {
+// Only the layout's bytes are read: bytes after it (however many) are ignored.
+TEST_F(ProfileTest, LongFilesLoadTheirFirst102Bytes) {
   const std::vector<uint8_t> sample = clProfileFile::mEncode(sampleRecord());
   std::vector<uint8_t> sampleAndJunk = sample;
   sampleAndJunk.insert(sampleAndJunk.end(), 300000, 0xAB);
@@ -162,8 +208,6 @@ TEST_F(ProfileTest, LongAndZeroFilledFilesLoadTheirFirst102Bytes) {
     std::vector<uint8_t> loaded;  // the record's bytes after the load
   };
   const Case cases[] = {
-      {"102 zero bytes", std::vector<uint8_t>(102, 0), 0, std::vector<uint8_t>(102, 0)},
-      {"2 GiB of zeros, sparse", {}, uintmax_t(2) << 30, std::vector<uint8_t>(102, 0)},
       {"a record followed by junk", sampleAndJunk, 0, sample},
       {"a record in a 2 GiB sparse file", sample, uintmax_t(2) << 30, sample},
   };
@@ -191,6 +235,57 @@ TEST_F(ProfileTest, AGoodLoadKeepsNothingAside) {
   ASSERT_NE(createStore(), nullptr);
   EXPECT_TRUE(log.lines().empty());
   EXPECT_FALSE(vr::Files::exists(path() + ".bad"));
+}
+
+// Each refused file is kept: a second bad profile never replaces the first copy; the oldest of
+// more than a few is dropped.
+TEST_F(ProfileTest, FilesKeptAsideNeverReplaceOneAnother) {
+  const int kept = clProfileManager::cBAD_FILES_KEPT;
+  for (int i = 0; i < kept + 2; ++i) {
+    writeFile(path(), std::vector<uint8_t>(size_t(10 + i), 0));
+    ASSERT_NE(restart(), nullptr);
+  }
+  for (int age = 0; age < kept; ++age) {
+    const std::string copy = path() + ".bad" + (age ? "." + std::to_string(age) : "");
+    EXPECT_EQ(fileBytes(copy).size(), size_t(10 + kept + 1 - age)) << copy;
+  }
+  EXPECT_FALSE(std::filesystem::exists(path() + ".bad." + std::to_string(kept)));
+}
+
+// Something at the profile's path that cannot be read for a reason other than its content: the
+// progress in it may be whole, so it is left exactly as it is and this run saves nothing.
+TEST_F(ProfileTest, AProfileThatCannotBeReadIsLeftAloneAndNothingIsSaved) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder in its place", [](const std::string& p) { std::filesystem::create_directory(p); }, "Is a directory"},
+      {"a link to itself", [](const std::string& p) { std::filesystem::create_symlink(p, p); }, "Too many levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (store) engine->world().destroyImmediate(&store->node());
+    store = nullptr;
+    std::filesystem::remove_all(path());
+    c.make(path());
+    vr::LogCapture log;
+    ASSERT_NE(createStore(), nullptr);
+    EXPECT_TRUE(store->dataExists());
+    EXPECT_TRUE(store->savesBlocked());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("clProfiles::mLoadData -> Exception: "), std::string::npos);
+    EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("progress is not saved"), std::string::npos);
+    store->mSetLevel(3);
+    EXPECT_FALSE(store->mSaveData());
+    EXPECT_EQ(store->mGetLevel(), 3);  // the run plays on
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::is_regular_file(path(), ec));  // still what it was
+    EXPECT_FALSE(std::filesystem::exists(path() + ".bad", ec));
+  }
+  std::filesystem::remove_all(path());
 }
 
 TEST_F(ProfileTest, FailedSaveLogsAndLeavesTheOldFile) {
@@ -222,6 +317,25 @@ TEST_F(ProfileTest, MoneyAndScoreArithmetic) {
   store->mAddShopTokens(250);
   store->mDecShopTokens(100);
   EXPECT_EQ(store->mGetShopTokens(), 150);
+  // Money and level stop at the top of their ranges: a win at the last level never wraps.
+  store->mSetShopTokens(clProfileManagerDefs::cMAX_TOKENS - 5);
+  store->mAddShopTokens(INT64_MAX);
+  EXPECT_EQ(store->mGetShopTokens(), clProfileManagerDefs::cMAX_TOKENS);
+  store->mSetLevel(clProfileManagerDefs::cMAX_PLAYER_LEVEL);
+  store->mSetLevel(store->mGetLevel() + 1);
+  EXPECT_EQ(store->mGetLevel(), clProfileManagerDefs::cMAX_PLAYER_LEVEL);
+  store->mSetLevel(-1);
+  EXPECT_EQ(store->mGetLevel(), 0);
+  // A value out of range set in memory is never written.
+  const std::vector<uint8_t> before = fileBytes(path());
+  store->mSetShopIndex(99);
+  {
+    vr::LogCapture log;
+    EXPECT_FALSE(store->mSaveData());
+    EXPECT_EQ(log.count("clProfiles::mSaveData -> Exception: refused, pShop.pIndex"), 1);
+  }
+  EXPECT_EQ(fileBytes(path()), before);
+  store->mSetShopIndex(0);
   store->mSetScore(40);
   store->mSetScore(25);
   int32_t prev = -1, cur = -1, best = -1;

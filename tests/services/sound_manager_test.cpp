@@ -8,6 +8,7 @@
 #include "platform/audio/audio_output.h"
 #include "services/sound_manager.h"
 #include "services_fixture.h"
+#include "tests/support/bytes_read.h"
 
 namespace {
 
@@ -70,6 +71,18 @@ TEST_F(SoundTest, SettingsFileIsReadAndBadFilesKeepTheDefaults) {
     EXPECT_EQ(sm->mGetSoundCapabilities(), c.sound);
     EXPECT_EQ(log.count("clSoundManager::mLoadData -> Exception: "), c.errorLines);
   }
+}
+
+// Only the two bytes of the layout are read, however long the file: a huge file costs nothing.
+TEST_F(SoundTest, AHugeSettingsFileIsReadOnlyAsFarAsItsLayout) {
+  std::filesystem::create_directories(save);
+  ASSERT_TRUE(vr::Files::atomicWrite(soundDat(), std::vector<uint8_t>{0, 1}));
+  std::filesystem::resize_file(soundDat(), uintmax_t(1) << 30);  // sparse: no disk is used
+  const uint64_t before = vrtest::bytesReadSoFar();
+  ASSERT_NE(makeManager(), nullptr);
+  EXPECT_LT(vrtest::bytesReadSoFar() - before, uint64_t(64) << 20);
+  EXPECT_FALSE(sm->mGetMusicCapabilities());
+  EXPECT_TRUE(sm->mGetSoundCapabilities());
 }
 
 TEST_F(SoundTest, FailedSaveLogsAndKeepsTheOldFile) {

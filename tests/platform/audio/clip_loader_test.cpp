@@ -89,7 +89,7 @@ TEST(ClipLoader, BadFilesAreLoggedAndGiveEmptyClips) {
   EXPECT_EQ(log.count("missing.wav"), 1);
 }
 
-TEST(ClipLoader, FolderLoadsSortedByteWiseAndSkipsBadFiles) {
+TEST(ClipLoader, FolderLoadsSortedByteWiseAndBadFilesKeepTheirSlotSilent) {
   const vrtest::TempDir tmp("vr_audio_folder_");
   const std::string dir = tmp.str();
   for (const char* n : {"beta.wav", "Zeta.wav", "alpha.wav", "9_x.wav", "10_x.wav"})
@@ -102,9 +102,28 @@ TEST(ClipLoader, FolderLoadsSortedByteWiseAndSkipsBadFiles) {
   const auto clips = vr::loadClipsFromFolder(dir);
   std::vector<std::string> names;
   for (const auto& c : clips) names.push_back(c.name());
-  EXPECT_EQ(names, (std::vector<std::string>{"10_x", "9_x", "Zeta", "alpha", "beta"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"10_x", "9_x", "Zeta", "alpha", "beta", ""}));
+  EXPECT_FALSE(clips.back());
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_TRUE(log.contains("broken.wav"));
+}
+
+// Numbered clips keep their number as their id: a broken or missing file leaves a silent slot
+// with a warning, and every clip after it keeps its id.
+TEST(ClipLoader, NumberedClipsKeepTheirIdsPastBrokenAndMissingFiles) {
+  const vrtest::TempDir tmp("vr_audio_ids_");
+  const std::string dir = tmp.str();
+  for (const char* n : {"00_Tap.wav", "03_Coin.wav", "04_Up.wav"})
+    vrtest::writeWav(dir + "/" + n, 8000, 1, 16, vrtest::sineSamples(440, 0.05, 8000));
+  vrtest::writeBytes(dir + "/01_Buzz.wav", "not audio");
+  vr::LogCapture log;
+  const auto clips = vr::loadClipsFromFolder(dir);
+  std::vector<std::string> names;
+  for (const auto& c : clips) names.push_back(c.name());
+  EXPECT_EQ(names, (std::vector<std::string>{"00_Tap", "", "", "03_Coin", "04_Up"}));
+  EXPECT_EQ(log.count("01_Buzz.wav"), 1);
+  EXPECT_EQ(log.count("no clip for id 2"), 1);
+  EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST(ClipLoader, MissingFolderGivesEmptyListAndOneLine) {

@@ -136,7 +136,7 @@ TEST_F(ClipStreamTest, AStreamedChannelMixesTheSameAsTheDecodedClip) {
   }
 }
 
-TEST(ClipLoaderStreamed, BadOggFilesAreLoggedAndSkipped) {
+TEST(ClipLoaderStreamed, BadOggFilesAreLoggedAndKeepTheirSlotSilent) {
   const vrtest::TempDir tmp("vr_audio_stream_bad_");
   const std::string dir = tmp.str();
   vrtest::writeBytes(dir + "/a_garbage.ogg", "OggS but nothing after it");
@@ -144,9 +144,11 @@ TEST(ClipLoaderStreamed, BadOggFilesAreLoggedAndSkipped) {
   std::filesystem::copy_file(kMusic, dir + "/c_good.ogg");
   vr::LogCapture log;
   const auto clips = vr::loadClipsFromFolder(dir, vr::ClipStorage::Streamed);
-  ASSERT_EQ(clips.size(), 1u);
-  EXPECT_EQ(clips[0].name(), "c_good");
-  EXPECT_TRUE(clips[0].streamed());
+  ASSERT_EQ(clips.size(), 3u);
+  EXPECT_FALSE(clips[0]);
+  EXPECT_FALSE(clips[1]);
+  EXPECT_EQ(clips[2].name(), "c_good");
+  EXPECT_TRUE(clips[2].streamed());
   EXPECT_EQ(log.count("WARNING: audio clip "), 2);
 }
 

@@ -181,6 +181,12 @@ TEST(ScriptedInputTest, LoadFileNamesTheFileInErrors) {
   EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
   EXPECT_FALSE(s.loadFile((dir / "missing.json").string(), error));
   EXPECT_NE(error.find("missing.json"), std::string::npos) << error;
+  // A script past the size limit is refused before it is parsed, the script in place kept.
+  const std::string huge = dir.write("huge.json", R"({"events": [{"frame": 9, "key": "F1"}]})" +
+                                                      std::string(ScriptedInput::kMaxFileBytes, ' '));
+  EXPECT_FALSE(s.loadFile(huge, error));
+  EXPECT_NE(error.find("huge.json' is over"), std::string::npos) << error;
+  EXPECT_EQ(s.lastFrame(), 4);
 }
 
 }  // namespace

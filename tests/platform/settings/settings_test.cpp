@@ -112,6 +112,24 @@ TEST_F(SettingsFiles, BadFileLogsOneLineAndKeepsWhatWasLoaded) {
   }
 }
 
+// A settings file is a short table: one past the limit is refused unread, whatever it holds.
+TEST_F(SettingsFiles, OversizedFileIsRefusedWithALineNamingIt) {
+  const std::string defaults = write("defaults.json", R"({"k": "defaults"})");
+  const std::string fits = write("fits.json", R"({"k": "fits"})" + std::string(Settings::kMaxFileBytes - 13, ' '));
+  const std::string over = write("over.json", R"({"k": "over"})" + std::string(Settings::kMaxFileBytes, ' '));
+  Settings s;
+  s.setEnvironment(nullptr);
+  ASSERT_TRUE(s.loadDefaults(defaults));
+  EXPECT_TRUE(s.loadUser(fits));
+  EXPECT_EQ(s.get("k"), "fits");
+  LogCapture log;
+  EXPECT_FALSE(s.loadUser(over));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find(over), std::string::npos);
+  EXPECT_NE(log.lines()[0].find("over " + std::to_string(Settings::kMaxFileBytes) + " bytes"), std::string::npos);
+  EXPECT_EQ(s.get("k"), "fits");
+}
+
 TEST_F(SettingsFiles, MissingUserFileIsQuietMissingDefaultsIsNot) {
   Settings s;
   LogCapture log;

@@ -33,7 +33,7 @@ struct Gear {
   int teeth = 0;
   static void declareFields(RecordFields<Gear>& f) {
     f.template add<&Gear::ratio>("ratio");
-    f.template add<&Gear::teeth>("teeth");
+    f.template add<&Gear::teeth>("teeth", 1, 500);
   }
 };
 
@@ -47,7 +47,7 @@ class TestSensor : public Behaviour {
   int enables = 0;
   float rangeAtCreate = -1;
   static void declare(TypeBuilder<TestSensor>& t) {
-    t.field<&TestSensor::range>("range").field<&TestSensor::owner>("owner");
+    t.field<&TestSensor::range>("range", 0, 100).field<&TestSensor::owner>("owner");
   }
 
  protected:

@@ -137,6 +137,33 @@ TEST(WebClient, RefusesNonWebAddressesBeforeSendingAnything) {
   EXPECT_EQ(server.connections(), 0);
 }
 
+// Answers that are not HTTP are said to be so, not mistaken for a refused scheme or a lack of
+// memory.
+TEST(WebClient, AnswersThatAreNotHttpSaySo) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    const char* textHas;
+  } cases[] = {
+      {"garbage status line", "SPAM 42 what\r\n\r\nbody", "not valid HTTP"},
+      {"huge header", "HTTP/1.1 200 OK\r\nX-Big: " + std::string(400000, 'a') + "\r\n\r\nbody", "headers are too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vrtest::ScriptedServer server([&](int fd, const std::string&, const std::atomic<bool>&) {
+      vrtest::ScriptedServer::send(fd, c.answer);
+    });
+    WebClient client;
+    WebRequest r = client.get(server.url("/x"), WebOptions{});
+    runFrames(client, r);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.error(), WebError::BadResponse) << r.errorText();
+    EXPECT_NE(r.errorText().find(c.textHas), std::string::npos) << r.errorText();
+    EXPECT_EQ(r.errorText().find("refused scheme"), std::string::npos) << r.errorText();
+    EXPECT_EQ(r.errorText().find("memory"), std::string::npos) << r.errorText();
+  }
+}
+
 TEST(WebClient, RefusedPortFailsAsConnectionError) {
   WebClient client;
   WebRequest r = client.get("http://127.0.0.1:" + std::to_string(vrtest::closedPort()) + "/ok");

@@ -22,8 +22,9 @@ TEST_F(DirectorTest, LevelIndexWrapsTheTableForAnyProfileLevel) {
   struct Case {
     int32_t playerLevel, debugTarget, expected;
   } cases[] = {
-      {0, -1, 0}, {13, -1, 1}, {24, -1, 0}, {-1, -1, 11}, {-13, -1, 11},
-      {INT32_MAX, -1, 7}, {INT32_MIN, -1, 4}, {3, 5, 5}, {3, 29, 5},
+      // The profile keeps its level within 0 to 1,000,000 (1,000,000 % 12 = 4).
+      {0, -1, 0}, {13, -1, 1}, {24, -1, 0}, {-1, -1, 0}, {-13, -1, 0},
+      {INT32_MAX, -1, 4}, {INT32_MIN, -1, 0}, {3, 5, 5}, {3, 29, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.playerLevel) + " target " + std::to_string(c.debugTarget));

@@ -59,19 +59,6 @@ TEST_F(NewsTest, RotatesOverStartsSkippingTheOwnGameAndFetchesTheListAgainPastTh
   EXPECT_EQ(server.hits("/video/A"), 2);
 }
 
-TEST_F(NewsTest, EmptyListSaysSoOnceAndFetchesNoVideo) {
-  FeedServer server;
-  server.setBody(cINFO, "");
-  clNewsManager* m = start(server.base());
-  ASSERT_TRUE(settle(m));
-  frames(100);
-  EXPECT_EQ(m->pPrgCtrl, P::Ready);
-  EXPECT_EQ(log->count("clNewsfeed:Analize -> Invalid EntryIdx"), 1);
-  EXPECT_EQ(server.connections(), 1);
-  EXPECT_FALSE(m->mCanShow());
-  EXPECT_EQ(m->mGetGameTitle(), "");
-}
-
 TEST_F(NewsTest, ListStringsAreTrimmed) {
   FeedServer server;
   Entry e = entry(server, 5, "T");
@@ -140,6 +127,16 @@ TEST_F(NewsTest, StateFileProblemsAreLoggedAndTheGameGoesOn) {
   EXPECT_EQ(log->count("clNewsfeed::mSaveData -> Exception: "), 1);
   ASSERT_TRUE(settle(m));
   EXPECT_EQ(m->pPrgCtrl, P::Ready);
+}
+
+// What a run killed mid-write leaves behind is gone at the next start: the temp files of every
+// save and of the list's download, and the downloaded list not yet read.
+TEST_F(NewsTest, LeftoversOfAKilledRunAreRemovedAtStart) {
+  const char* leftovers[] = {"newsdata.dat.tmp77", "newsinfo.dat.tmp77", "video.mp4.tmp77",
+                             "newsinfo.dat.download.tmp77", "newsinfo.dat.download"};
+  for (const char* name : leftovers) writeFile(name, {1, 2, 3});
+  start("");
+  for (const char* name : leftovers) EXPECT_FALSE(std::filesystem::exists(path(name))) << name;
 }
 
 TEST_F(NewsTest, BadListOnDiskAtStartKeepsTheEntriesBeforeTheFault) {
@@ -219,6 +216,7 @@ TEST_F(NewsTest, GarbageListIsRefusedAndTheOldListStays) {
   FeedServer server;
   const std::vector<Entry> old = {entry(server, 1, "Old")};
   const std::string garbage[] = {
+      "",  // a whole download of an empty list
       "<html>not a list</html>",
       std::string("\x01\x00\x00\x00\xff\xff\xff\xff\x0f", 9),         // a string past the end
       std::string("\x01\x00\x00\x00\x81\x81\x81\x81\x81\x81\x01", 11),  // a length of six groups
