@@ -20,6 +20,7 @@
 #include "platform/scene/handle.h"
 #include "platform/templates/node_template.h"
 #include "race/director/average_selector.h"
+#include "race/director/level_data.h"
 
 namespace vr {
 template <class T>
@@ -35,7 +36,6 @@ class clEnemy_A;
 class clEnemyFactory;
 class clEnemyDispenser;
 class clJumper;
-struct stLevelDef;
 
 class clMaestro : public vr::Behaviour {
   VR_TYPE(clMaestro, vr::Behaviour)
@@ -59,6 +59,7 @@ class clMaestro : public vr::Behaviour {
   static constexpr float cON_THE_FLY_PIECE_Y = 2.0f;       // height of relocated on-the-fly pieces
   static constexpr float cON_THE_FLY_PARK_Z = -150.0f;     // the end piece waits here
   static constexpr float cON_THE_FLY_RECYCLE_BEHIND = 20.0f;  // a piece this far behind is reusable
+  static constexpr float cON_THE_FLY_FINISH_LEAD = 40.0f;     // the finish joins the chain this far ahead at least
   static constexpr int32_t cPROPS_FROM_LEVEL = 6;          // props on even levels above this
 
   // ---- level building (scene data unless noted) ----
@@ -97,6 +98,20 @@ class clMaestro : public vr::Behaviour {
   // Known-good definition built when the level's own build stops.
   int32_t fallbackLevelDefinition = 0;
   vr::NodeTemplate prefDevelopmentLevels;  // (scene) the development level table
+
+  // ---- boss levels ----
+  // Every cBOSS_LEVEL_EVERY-th level from level cFIRST_BOSS_LEVEL, counted as the player sees
+  // them (player level + 1: 10, 15, 20, ...), races bossLevelDefinition instead of the table:
+  // the on-the-fly track with the boss jeep. The jeep counts as a car ahead until it is
+  // destroyed; then the finish comes in and the race ends when the car crosses it.
+  static constexpr int32_t cFIRST_BOSS_LEVEL = 10;
+  static constexpr int32_t cBOSS_LEVEL_EVERY = 5;
+  stLevelDef bossLevelDefinition{eLevelType::ON_THE_FLY};  // (scene)
+  int32_t bossNumber = 0;  // of this race: 1 for the first boss level, 0 without a boss
+  // 1, 2, ... for the boss levels' player levels (0-based), 0 for every other level.
+  static int32_t mBossNumberForLevel(int32_t aPlayerLevel);
+  // The boss of an on-the-fly race has been destroyed (its finish has come in).
+  bool mBossBeaten() const { return levelMode == MODE_ON_THE_FLY && onTheFlyStopGenerating; }
 
   // ---- race ----
   int32_t currentState = STATE_INIT;
@@ -213,6 +228,16 @@ class clMaestro : public vr::Behaviour {
   bool mUseDevelopmentTable();
   // Builds definition `aIndex` with its mode; false when the build stopped.
   bool mBuildDefinition(int32_t aIndex);
+  // Builds `aDef`, named `aName` in the log lines; false when the build stopped.
+  bool mBuildLevel(const stLevelDef& aDef, const std::string& aName);
+  // Ends the on-the-fly chain at the first exit connector cON_THE_FLY_FINISH_LEAD ahead of the
+  // car (the pieces beyond it are hidden), so that the finish comes in soon.
+  void mCutOnTheFlyChain();
+  // On-the-fly races: the race ends once the car crosses the finish that came in.
+  void mCheckOnTheFlyFinish();
+  // A won boss race: the profile's boss level becomes this level (as the player counts it),
+  // when it is the highest beaten.
+  void mRecordBossBeaten();
   // Removes every node the failed build created and empties the track.
   void mDiscardBuild();
   // Clones a piece template of an array under root at the origin; null after `aCloneError`
