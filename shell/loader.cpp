@@ -75,7 +75,14 @@ void clLoader::mLoad() {
       ok = mCreateProfileManager() && mCreatePlayfield();
       if (ok) mFireParticles();
       break;
-    case 3: clGameData::mInitiate(); break;
+    case 3:
+      clGameData::mInitiate();
+      // That step starts the texts in English; the language the player chose and the profile
+      // kept wins (read when the profile was loaded, one step earlier).
+      if (const clProfileManager* p = clGameRefs::pProfileManager.get())
+        if (const int32_t l = p->mGetPrefsLanguage(); l >= 0 && l <= clGameData::cLANGUAGE_LAST_IDX)
+          clGameData::pLocalization.pLanguageIdx = l;
+      break;
     // Without a feed server address the game makes no request for news. The feed is an
     // extra: a manager that cannot be made leaves the game without news, not without a boot.
     case 4:

@@ -39,7 +39,9 @@ void clMaestro::declare(vr::TypeBuilder<clMaestro>& t) {
       .field<&clMaestro::onTheFlyRelocationDistance>("onTheFlyRelocationDistance")
       .field<&clMaestro::fallbackLevelDefinition>("fallbackLevelDefinition")
       .field<&clMaestro::prefDevelopmentLevels>("prefDevelopmentLevels")
-      .field<&clMaestro::bossLevelDefinition>("bossLevelDefinition");
+      .field<&clMaestro::bossLevels>("bossLevels")
+      .field<&clMaestro::bossLevelDefinition>("bossLevelDefinition")
+      .field<&clMaestro::onTheFlyFinishLead>("onTheFlyFinishLead");
 }
 
 void clMaestro::mApplySettings(const vr::Settings& aSettings) {

@@ -59,7 +59,6 @@ class clMaestro : public vr::Behaviour {
   static constexpr float cON_THE_FLY_PIECE_Y = 2.0f;       // height of relocated on-the-fly pieces
   static constexpr float cON_THE_FLY_PARK_Z = -150.0f;     // the end piece waits here
   static constexpr float cON_THE_FLY_RECYCLE_BEHIND = 20.0f;  // a piece this far behind is reusable
-  static constexpr float cON_THE_FLY_FINISH_LEAD = 40.0f;     // the finish joins the chain this far ahead at least
   static constexpr int32_t cPROPS_FROM_LEVEL = 6;          // props on even levels above this
 
   // ---- level building (scene data unless noted) ----
@@ -88,6 +87,9 @@ class clMaestro : public vr::Behaviour {
   vr::NodeRef playerExitPos;
   vr::NodeTemplate prefabExit;
   int32_t onTheFlyCacheSize = 7;
+  // (scene) The finish of an ended on-the-fly event joins the chain at the first exit at least
+  // this far ahead of the car; below 0 at the end of the chain.
+  float onTheFlyFinishLead = -1;
   float onTheFlyRelocationDistance = 200.0f;
   bool onTheFlyStopGenerating = false;
   vr::NodeRef onTheFlyCurrentConnector;
@@ -106,6 +108,7 @@ class clMaestro : public vr::Behaviour {
   // destroyed; then the finish comes in and the race ends when the car crosses it.
   static constexpr int32_t cFIRST_BOSS_LEVEL = 10;
   static constexpr int32_t cBOSS_LEVEL_EVERY = 5;
+  bool bossLevels = false;                                  // (scene) the progression has boss levels
   stLevelDef bossLevelDefinition{eLevelType::ON_THE_FLY};  // (scene)
   int32_t bossNumber = 0;  // of this race: 1 for the first boss level, 0 without a boss
   // 1, 2, ... for the boss levels' player levels (0-based), 0 for every other level.
@@ -230,8 +233,8 @@ class clMaestro : public vr::Behaviour {
   bool mBuildDefinition(int32_t aIndex);
   // Builds `aDef`, named `aName` in the log lines; false when the build stopped.
   bool mBuildLevel(const stLevelDef& aDef, const std::string& aName);
-  // Ends the on-the-fly chain at the first exit connector cON_THE_FLY_FINISH_LEAD ahead of the
-  // car (the pieces beyond it are hidden), so that the finish comes in soon.
+  // Ends the on-the-fly chain at the first exit connector onTheFlyFinishLead ahead of the car
+  // (the pieces beyond it are hidden), so that the finish comes in soon; nothing below 0.
   void mCutOnTheFlyChain();
   // On-the-fly races: the race ends once the car crosses the finish that came in.
   void mCheckOnTheFlyFinish();

@@ -79,7 +79,7 @@ void clMaestro::Init() {
   const vr::Ref<clVideoStage> defaultStage = videoStage;
 
   // A development race races its own table, never a boss in its place.
-  bossNumber = DEBUG_DevelopmentLevel >= 0 ? 0 : mBossNumberForLevel(level);
+  bossNumber = !bossLevels || DEBUG_DevelopmentLevel >= 0 ? 0 : mBossNumberForLevel(level);
   bool built = false;
   if (bossNumber > 0) {
     vr::logLine("clMaestro: boss level " + std::to_string(level + 1) + " (boss " + std::to_string(bossNumber) + ")");
@@ -634,7 +634,8 @@ void clMaestro::OnTheFlyPlatformRecycleEvaluation() {
 }
 
 void clMaestro::mCutOnTheFlyChain() {
-  const float fromZ = clJumper::staticPlayerPosition.z + cON_THE_FLY_FINISH_LEAD;
+  if (onTheFlyFinishLead < 0) return;
+  const float fromZ = clJumper::staticPlayerPosition.z + onTheFlyFinishLead;
   vr::SceneNode* cut = nullptr;
   for (const vr::Ref<clPlatformBase>& ref : onTheFlyPlatformCache)
     if (clPlatformBase* p = ref.get())

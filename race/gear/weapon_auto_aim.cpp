@@ -34,18 +34,9 @@ void clWeaponAutoAim::onUpdate() {
   const vr::SceneNode* mesh = car->theMesh.get();
   const vr::Vec3 forward = mesh ? mesh->forward() : car->node().forward();
   clEnemyFactory::stRayFoundNearestEnemy found;
-  if (!pool->RayfindNearestEnemy(found, forward, cSEARCH_RAYS, mSearchOrigin(*car), cSEARCH_RANGE)) return;
-  // The gun points ahead: what the search finds beside or behind the car is left alone.
-  if (vr::Vec3::dot(found.foundDirection, forward) < cAHEAD_MIN_COS) return;
+  if (!pool->RayfindNearestEnemy(found, forward, cSEARCH_RAYS, car->node().position(), cSEARCH_RANGE)) return;
   elapsedTime = 0;
   lastFireDirection = found.foundDirection;
   isShootingNow = true;
   mFireProjectile(node().position(), found.foundDirection, -1, cSHOT_PARAM);
-}
-
-vr::Vec3 clWeaponAutoAim::mSearchOrigin(const clJumper& aCar) const {
-  // Level with the gun: rays along the road surface would pass under what stands on it.
-  vr::Vec3 p = aCar.node().position();
-  p.y = node().position().y;
-  return p;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // A gun that aims itself: while firing, once fireRate seconds have passed it looks around the
-// player's car (24 rays, 30 long, from the car mesh's forward direction, level with the gun) and
-// shoots at the nearest actor it finds ahead; without a target it keeps looking every frame and
-// does not shoot.
+// player's car (24 rays, 30 long, from the car mesh's forward direction) and shoots at the
+// nearest actor it finds; without a target it keeps looking every frame and does not shoot.
 #include <cstdint>
 
 #include "platform/scene/handle.h"
@@ -18,8 +17,6 @@ class clWeaponAutoAim : public clWeaponBase {
   // The search around the car.
   static constexpr int32_t cSEARCH_RAYS = 24;
   static constexpr float cSEARCH_RANGE = 30.f;
-  // A found target is shot only within this cosine of the car's heading (about 50 degrees).
-  static constexpr float cAHEAD_MIN_COS = 0.64f;
 
   float fireRate = cRATE_SLOWEST;  // (scene) least seconds between two shots
   float elapsedTime = 0;
@@ -35,8 +32,4 @@ class clWeaponAutoAim : public clWeaponBase {
   void onStart() override;
   // isShootingNow holds only in a frame that shoots.
   void onUpdate() override;
-
- private:
-  // The car's position at the gun's height.
-  vr::Vec3 mSearchOrigin(const clJumper& aCar) const;
 };

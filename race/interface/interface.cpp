@@ -52,7 +52,11 @@ void clInterface::onStart() {
   const clProfileManager* profile = clGameRefs::pProfileManager.get();
   const int32_t level = profile ? profile->mGetLevel() : 0;
   if (vr::TextLabel* l = txtCurrentLevel.get()) l->setText(std::to_string(level + 1));
-  const bool boss = clMaestro::mBossNumberForLevel(level) > 0 && clMaestro::DEBUG_DevelopmentLevel < 0;
+  const clEngine* engine = clEngine::instance();
+  const clMaestro* director = engine ? engine->maestro.get() : nullptr;
+  // The director's rule; its Init may not have run yet.
+  const bool boss = director && director->bossLevels && clMaestro::DEBUG_DevelopmentLevel < 0 &&
+                    clMaestro::mBossNumberForLevel(level) > 0;
   if (vr::TextLabel* l = txtLevelCaption.get())
     l->setText(clLocStrings::mGet(boss ? clLocStrings::cLST_RACE_BOSS : clLocStrings::cLST_RACE_LEVEL));
   positionSampleElapsedTime = 0;

@@ -112,7 +112,7 @@ TEST_F(BossLevelRaceTest, DestroyingTheJeepBringsInOneLabelledFinishAndRecordsTh
   const float exitZ = maestro->playerExitPos->position().z;
   const float carZ = clJumper::staticPlayerPosition.z;
   EXPECT_GT(exitZ, carZ);
-  EXPECT_LT(exitZ - carZ, clMaestro::cON_THE_FLY_FINISH_LEAD + 60 + 80) << "the finish comes soon after the wreck";
+  EXPECT_LT(exitZ - carZ, maestro->onTheFlyFinishLead + 60 + 80) << "the finish comes soon after the wreck";
   std::vector<vr::TextLabel*> labels;
   maestro->node().getComponentsInChildren(labels, true);
   for (vr::TextLabel* l : labels)

@@ -87,6 +87,7 @@ TEST_F(RaceInterfaceTest, TheCaptionAndThePlacingAreInTheChosenLanguage) {
       {clGameData::cLANGUAGE_IDX_EN, 9, 1, "BOSS", "2nd"},  // level 10 has a boss
       {clGameData::cLANGUAGE_IDX_FR, 14, 1, "BOSS", "2e"},
   };
+  maestro->bossLevels = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "language " << c.language << ", level " << c.playerLevel);
     clGameData::pLocalization.pLanguageIdx = c.language;

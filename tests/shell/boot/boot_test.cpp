@@ -2,11 +2,13 @@
 // registered, the warm-up particles, the localization line, the fade to black and the
 // handover; the splash overlay; a boot without the race engine stops with one clear line.
 #include <chrono>
+#include <fstream>
 #include <iostream>
 
 #include "boot_fixture.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/overlay.h"
+#include "progress/profile_file.h"
 #include "progress/profile_manager.h"
 #include "services/ad_manager.h"
 #include "services/sound_manager.h"
@@ -69,6 +71,18 @@ TEST_F(BootTest, OneLoadStepPerFrameWithTheAudioHoldingStepOne) {
   }
   EXPECT_TRUE(fs::exists(dir / "save" / "sound.dat"));
   EXPECT_EQ(clGameRefs::pNewsManager.getBase(), nullptr);
+}
+
+TEST_F(BootTest, TheLanguageSavedInTheProfileSurvivesTheLocalizationStep) {
+  clProfileManagerDefs::clData saved;
+  saved.pPrefs.pLanguage = clGameData::cLANGUAGE_IDX_FR;
+  const std::vector<uint8_t> bytes = clProfileFile::mEncode(saved);
+  std::ofstream(dir / "save" / "profiles.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                      std::streamsize(bytes.size()));
+  start(Race::Missing);
+  frames(6);  // past the profile (step 2) and the localization (step 3)
+  EXPECT_EQ(clGameData::pLocalization.pLanguageIdx, clGameData::cLANGUAGE_IDX_FR);
+  clGameData::pLocalization.pLanguageIdx = clGameData::cLANGUAGE_IDX_EN;
 }
 
 TEST_F(BootTest, WarmUpParticlesLieUnderTheParticleFolderAwayFromTheRace) {
