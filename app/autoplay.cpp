@@ -32,6 +32,8 @@
 #include "race/director/maestro.h"
 #include "progress/car_shop.h"
 #include "progress/profile_manager.h"
+#include "race/hostile/enemy_f.h"
+#include "race/stage/video_actor.h"
 #include "core/game_refs.h"
 
 namespace {
@@ -436,6 +438,19 @@ clAutoplay::Plan clAutoplay::plan(const clJumper& car) const {
         obstacles.push_back(p);
     }
 
+  // Hostile shots in flight (the boss jeep's): dodged like a bot.
+  struct ShotSim {
+    vr::Vec3 p, step;
+  };
+  std::vector<ShotSim> shots;
+  if (clEnemyFactory* pool = e->enemyFactory.get())
+    for (const vr::Ref<clEnemyBase>& ref : pool->enemyArray) {
+      const auto* f = dynamic_cast<const clEnemy_F*>(ref.get());
+      if (!f || f->isAvailable || f->factoryType != clEnemyFactory::cENEMY_F || f->currentState != clEnemy_F::STATE_ACTIVE)
+        continue;
+      shots.push_back({f->node().position(), f->desiredMoveVector * (1.f / 60.f)});
+    }
+
   const bool crashed = car.currentState == clJumper::ePlayerState::CRASH;
   // Simulates one plan; answers the frame of the first contact (kHorizon + 1 for none), the
   // coins it runs through and the closest it comes to a bot alongside.
@@ -446,6 +461,7 @@ clAutoplay::Plan clAutoplay::plan(const clJumper& car) const {
   };
   auto simulate = [&](const Plan& plan) {
     std::vector<BotSim> sim = bots;
+    std::vector<ShotSim> shotSim = shots;
     float x = c.x, z = c.z, speed = car.speed, crashLeft = crashed ? 0.8f - car.crashElapsedTime : 0.f;
     Outcome out{kHorizon + 1, 0, 99.f};
     std::vector<bool> taken(coins.size(), false);
@@ -495,6 +511,11 @@ clAutoplay::Plan clAutoplay::plan(const clJumper& car) const {
           if (gx < kObstacleHalfX && out.hit > kHorizon) out.hit = f;
         }
       }
+      for (ShotSim& s : shotSim) {
+        s.p += s.step;
+        if (out.hit > kHorizon && clEnemy_F::mInsideCar(s.p, {x, c.y, z})) out.hit = f;
+        if (std::fabs(s.p.z - z) < kHitHalfZ) out.clearance = std::min(out.clearance, std::fabs(s.p.x - x) - kHitHalfX);
+      }
       for (size_t i = 0; i < coins.size(); ++i)
         if (!taken[i] && std::fabs(coins[i].z - z) < 0.8f && std::fabs(coins[i].x - x) < 0.7f) {
           taken[i] = true;
@@ -512,6 +533,8 @@ clAutoplay::Plan clAutoplay::plan(const clJumper& car) const {
     float score = o.hit > kHorizon ? 1000.f : 8.f * float(o.hit);
     score += 2.f * float(o.coins) + std::min(o.clearance, 1.5f);
     if (p.hold) score -= 0.1f * std::fabs(p.x - c.x);
+    // Under fire, a dodge once chosen is kept: flipping sides each frame leaves the car in place.
+    if (p.hold && !shots.empty()) score -= 0.5f * std::fabs(p.x - lastPlanX_);
     else score -= 300.f;  // hanging back costs time: only when no held line is clear
     if (score > bestScore) {
       bestScore = score;
@@ -521,5 +544,6 @@ clAutoplay::Plan clAutoplay::plan(const clJumper& car) const {
   for (int i = 0; i < kSlots; ++i) consider({true, minX + (maxX - minX) * float(i) / float(kSlots - 1)});
   consider(keep);
   consider({false, c.x});
+  lastPlanX_ = best.x;
   return best;
 }

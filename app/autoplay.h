@@ -82,6 +82,7 @@ class clAutoplay final : public vr::InputSource {
   vr::Vec2 pointer_{384.f, cHOLD_Y};
   float lastCarZ_ = 0;
   float fullSpeedStep_ = 0.43f;  // car z per frame at speed 1, learnt from the run
+  mutable float lastPlanX_ = 0;  // the lateral target the last plan chose
   // The menu tap in progress: the button, since when it is the choice, and the frame the
   // pointer went down (-1: not yet) or came up.
   vr::Ref<clMenuTouchComponent> target_;

@@ -57,20 +57,6 @@ void clSubGameOver::declare(vr::TypeBuilder<clSubGameOver>& t) {
       .handler<&clSubGameOver::NTF_GO_SHOP_BTN>(kNTF_GO_SHOP_BTN);
 }
 
-std::string clSubGameOver::mPlaceText(int32_t aRacePosition, int32_t aLanguageIdx) {
-  if (aLanguageIdx < 0 || aLanguageIdx >= clLocStrings::cLANGUAGE_COUNT) aLanguageIdx = 0;
-  const int32_t pos = aRacePosition < 0 ? 0 : aRacePosition;
-  const std::string_view form = cPLACE_FORMS[size_t(aLanguageIdx)][size_t(pos < 3 ? pos : 3)];
-  std::string out;
-  for (char c : form) {
-    if (c == '#')
-      out += std::to_string(int64_t(pos) + 1);
-    else
-      out += c;
-  }
-  return out;
-}
-
 int32_t clSubGameOver::mRewardFor(bool aFinished, bool aPerfect) {
   if (aFinished && aPerfect) return cREWARD_PERFECT;
   return aFinished ? cREWARD_FINISH : cREWARD_OTHER;

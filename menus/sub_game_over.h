@@ -54,20 +54,10 @@ class clSubGameOver : public clSubMenu {
                                                            "RECOGER", "RÉCUPÉRER", "领取"};
   static constexpr clLocStrings::tTextTable cLST_MENU = {"MENU", "MENU", "MENU", "MENÚ", "MENU", "菜单"};
   static constexpr clLocStrings::tTextTable cLST_SHOP = {"SHOP", "LOJA", "LOJA", "TIENDA", "BOUTIQUE", "商店"};
-  // Places by language: 1st, 2nd, 3rd and every other; '#' stands for the place's number.
-  using tPlaceForms = std::array<std::string_view, 4>;
-  static constexpr std::array<tPlaceForms, clLocStrings::cLANGUAGE_COUNT> cPLACE_FORMS = {{
-      {"#st", "#nd", "#rd", "#th"},
-      {"#º", "#º", "#º", "#º"},
-      {"#º", "#º", "#º", "#º"},
-      {"#º", "#º", "#º", "#º"},
-      {"#er", "#e", "#e", "#e"},
-      {"第#名", "第#名", "第#名", "第#名"},
-  }};
-
-  // The place text of a 0-based race position in language column `aLanguageIdx` (English:
-  // 0 -> "1st", 1 -> "2nd", 2 -> "3rd", n -> n + 1 and "th"). A negative position reads as 0.
-  static std::string mPlaceText(int32_t aRacePosition, int32_t aLanguageIdx);
+  // The place text of a 0-based race position in language column `aLanguageIdx`.
+  static std::string mPlaceText(int32_t aRacePosition, int32_t aLanguageIdx) {
+    return clLocStrings::mPlaceText(aRacePosition, aLanguageIdx);
+  }
   // The race reward: 100 for a perfect finish, 50 for a finish, 10 otherwise.
   static int32_t mRewardFor(bool aFinished, bool aPerfect);
 

@@ -81,6 +81,11 @@ class clIdleManager : public vr::Behaviour {
   float GetSkippingForCurrentLevel() const;
   // 1 + offlineLevel / 10 (integer division).
   int32_t GetOfflineForCurrentLevel() const;
+  // What the race makes of the FIRE POWER (speed) and HEALTH (skipping) tabs: 1 + level / 10,
+  // so each level adds the tenth the tabs' "... % more damage" texts count (1.0 at level 0).
+  float GetDamageMultiplierForCurrentLevel() const { return mMultiplierForLevel(speedLevel); }
+  float GetHealthMultiplierForCurrentLevel() const { return mMultiplierForLevel(skippingLevel); }
+  static float mMultiplierForLevel(int32_t level) { return 1.0f + float(level) * 0.1f; }
 
   // 1 + 10 * level, as shown on the tabs.
   static int32_t GetPercentageForLevel(int32_t level);

@@ -45,6 +45,9 @@ std::span<const clLocStrings::stNamedTable> clLocStrings::mAllTexts() {
       VR_LOC_ENTRY(cLST_POPUP_MSG_NO_INTERNET),
       VR_LOC_ENTRY(cLST_POPUP_TITLE_ALERT),
       VR_LOC_ENTRY(cLST_TXT_GO),
+      VR_LOC_ENTRY(cLST_RACE_LEVEL),
+      VR_LOC_ENTRY(cLST_RACE_BOSS),
+      VR_LOC_ENTRY(cLST_RACE_FINISH),
   };
 #undef VR_LOC_ENTRY
   return all;
@@ -64,4 +67,18 @@ int32_t clLocStrings::mLanguageIdx() {
                 std::to_string(cLANGUAGE_COUNT - 1) + "; the texts are shown in English");
   }
   return clGameData::cLANGUAGE_IDX_EN;
+}
+
+std::string clLocStrings::mPlaceText(int32_t aRacePosition, int32_t aLanguageIdx) {
+  if (aLanguageIdx < 0 || aLanguageIdx >= cLANGUAGE_COUNT) aLanguageIdx = 0;
+  const int32_t pos = aRacePosition < 0 ? 0 : aRacePosition;
+  const std::string_view form = cPLACE_FORMS[size_t(aLanguageIdx)][size_t(pos < 3 ? pos : 3)];
+  std::string out;
+  for (char c : form) {
+    if (c == '#')
+      out += std::to_string(int64_t(pos) + 1);
+    else
+      out += c;
+  }
+  return out;
 }

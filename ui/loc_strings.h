@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/math/vec.h"
@@ -93,6 +94,27 @@ class clLocStrings {
       "Sin conexión a internet.", "Pas de connexion internet.", "没有网络连接。"};
   static constexpr tTextTable cLST_POPUP_TITLE_ALERT = {"Alert", "Alerta", "Alerta", "Alerta", "Alerte", "警告"};
   static constexpr tTextTable cLST_TXT_GO = {"GO!", "COMEÇA!", "VAI!", "VA!", "PARTEZ !", "冲吧！"};
+  // The race's interface and track.
+  static constexpr tTextTable cLST_RACE_LEVEL = {"LEVEL", "NÍVEL", "NÍVEL", "NIVEL", "NIVEAU", "关卡"};
+  static constexpr tTextTable cLST_RACE_BOSS = {"BOSS", "CHEFE", "CHEFÃO", "JEFE", "BOSS", "首领"};
+  static constexpr tTextTable cLST_RACE_FINISH = {"FINISH", "META", "CHEGADA", "META", "ARRIVÉE", "终点"};
+
+  // Places by language: 1st, 2nd, 3rd and every other; '#' stands for the place's number.
+  using tPlaceForms = std::array<std::string_view, 4>;
+  static constexpr std::array<tPlaceForms, cLANGUAGE_COUNT> cPLACE_FORMS = {{
+      {"#st", "#nd", "#rd", "#th"},
+      {"#º", "#º", "#º", "#º"},
+      {"#º", "#º", "#º", "#º"},
+      {"#º", "#º", "#º", "#º"},
+      {"#er", "#e", "#e", "#e"},
+      {"第#名", "第#名", "第#名", "第#名"},
+  }};
+  // The place text of a 0-based race position in language column `aLanguageIdx` (English:
+  // 0 -> "1st", 1 -> "2nd", 2 -> "3rd", n -> n + 1 and "th"). A negative position reads as 0,
+  // a column outside the table as English.
+  static std::string mPlaceText(int32_t aRacePosition, int32_t aLanguageIdx);
+  // The same in the chosen language.
+  static std::string mPlaceText(int32_t aRacePosition) { return mPlaceText(aRacePosition, mLanguageIdx()); }
 
   // ---- label scales (x, y) per language; 0.06666666f is a fifteenth as the tables store it ----
   static constexpr tScaleTable cLST_SUB_GAME_OVER_DESC_SHARE_SCALE = {

@@ -91,6 +91,8 @@ void clJumper::Init() {
   if (!enemyDispenser) vr::logLine("ERROR: Jumper was unable to retrieve enemy dispenser.");
   if (!enemyFactory) vr::logLine("ERROR: Jumper was unable to retrieve enemy factory.");
   InitSideMoveInput();
+  UpdateMaxHealthToIdleManager();
+  RestoreHealth();
   currentState = ePlayerState::INIT;
 }
 

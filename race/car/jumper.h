@@ -118,6 +118,11 @@ class clJumper : public vr::Behaviour {
   static constexpr float cDefaultColliderHeight = 2.5f;
   static inline const vr::Vec3 cDefaultColliderCenter{0, 1.26f, 0};
   static constexpr float cDefaultColliderRadius = 0.31f;
+  // Health without upgrades; an explode contact takes all of it (one contact ends the race).
+  static constexpr float cBASE_HEALTH = 10.f;
+  static constexpr float cEXPLODE_DAMAGE = cBASE_HEALTH;
+  float maxHealth = cBASE_HEALTH;  // set at Init from the HEALTH upgrade
+  float health = cBASE_HEALTH;
 
   // ---- called by the race engine ----
   // Takes the collaborators from the race engine, resets the input tracker, state INIT.
@@ -133,7 +138,8 @@ class clJumper : public vr::Behaviour {
 
   // ---- called by other parts ----
   void CollectGold(int32_t amount) { collectedGold += amount; }
-  // A deadly contact: the race is lost at once, unless invincible or already decided.
+  // A deadly contact: it takes cEXPLODE_DAMAGE; with nothing left the race is lost at once.
+  // Ignored when invincible or already decided.
   void NotifyEnemyOfContact_Explode();
   // Enters RESPAWN; ignored while respawning and once the race is decided.
   void ReSpawnPlayer(bool cameraStayStatic);
@@ -165,10 +171,18 @@ class clJumper : public vr::Behaviour {
   void mFireParticle(std::string_view aParticle, vr::Vec3 aPosition, vr::Rgba32 theColor);
   void mFireFeverParticle(std::string_view aParticle);
 
-  // The car has no health.
-  bool TakeDamage(float damageVal) { (void)damageVal; return false; }
-  void RestoreHealth() {}
-  void UpdateMaxHealthToIdleManager() {}
+  // ---- health (the HEALTH upgrade) ----
+  // Takes damageVal off the health; true when that leaves none (the car is destroyed; the
+  // caller ends the race). Nothing happens to a car that is invincible or whose race is decided.
+  bool TakeDamage(float damageVal);
+  // Full health again.
+  void RestoreHealth() { health = maxHealth; }
+  // maxHealth = cBASE_HEALTH times the idle manager's HEALTH multiplier (1 at level 0).
+  void UpdateMaxHealthToIdleManager();
+  // A hostile shot reached the car: it takes the shot's damage and is destroyed at none left.
+  void NotifyShotHit(float damageVal);
+  // More health than one explode contact takes: the car survives at least one.
+  bool HasExtraHits() const { return maxHealth > cEXPLODE_DAMAGE; }
   void ClearPreviousState() {}
   void NTF_GLB_PAUSE_ANIMATIONS() {}
   void NTF_GLB_UNPAUSE_ANIMATIONS() {}

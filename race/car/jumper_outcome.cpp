@@ -87,11 +87,6 @@ void clJumper::onCollisionEnter(const vr::Contact& contact) {
   if (vr::SceneNode* other = contact.other.get()) vr::logLine("collision: " + other->name());
 }
 
-void clJumper::NotifyEnemyOfContact_Explode() {
-  if (isInvincible || willDie) return;
-  TerminateThePlayerAndGameOver();
-}
-
 void clJumper::bankGold() {
   if (clProfileManager* pm = clGameRefs::pProfileManager.get()) pm->mAddShopTokens(collectedGold);
 }

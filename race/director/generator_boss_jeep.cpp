@@ -1,5 +1,8 @@
 #include "race/director/generator_boss_jeep.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/base/log.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/type_registry.h"
@@ -38,7 +41,18 @@ void clGeneratorBossJeep::StartGenerator() {
   jeep->StartEnemy(clJumper::staticPlayerPosition, vr::Vec3{0, 0, 0}, -1, -1);
   jeep->node().setParent(&node(), true);
   bossJeep = jeep;
-  if (auto* h = dynamic_cast<clEnemy_H*>(jeep)) h->generator = this;
+  if (auto* h = dynamic_cast<clEnemy_H*>(jeep)) {
+    h->generator = this;
+    if (const clMaestro* m = maestro.get(); m && m->bossNumber > 0) {
+      h->defaultHP = h->hp = mBossHitPoints(m->bossNumber);
+      vr::logLine("clGeneratorBossJeep: boss " + std::to_string(m->bossNumber) + " has " +
+                  std::to_string(static_cast<int>(h->hp)) + " hit points");
+    }
+  }
+}
+
+float clGeneratorBossJeep::mBossHitPoints(int32_t aBossNumber) {
+  return std::min(cBOSS_HP_FIRST + cBOSS_HP_STEP * static_cast<float>(std::max(aBossNumber, 1) - 1), cBOSS_HP_MOST);
 }
 
 void clGeneratorBossJeep::StopGenerator() {

@@ -1,8 +1,9 @@
 #pragma once
-// The boss-jeep event: a boss jeep from the pool runs with the player until it is destroyed;
-// then a trail of coins is laid ahead of the player up to near the finish. In a development
-// race (see clMaestro::DEBUG_DevelopmentLevel) the jeep takes a lethal hit after a set time,
-// since the player's car carries no weapon.
+// The boss-jeep event: a boss jeep from the pool runs with the player until the car's gun has
+// destroyed it; then a trail of coins is laid ahead of the player up to near the finish. On a
+// boss level the jeep is tougher with every boss (mBossHitPoints); in a development race (see
+// clMaestro::DEBUG_DevelopmentLevel) it keeps its own hit points and may take a lethal hit
+// after a set time.
 #include <cstdint>
 
 #include "platform/scene/handle.h"
@@ -27,6 +28,12 @@ class clGeneratorBossJeep : public clGeneratorBase {
   static constexpr float cTRAIL_START = 50;     // first coin this far ahead of the player
   static constexpr float cTRAIL_SPACING = 10;   // between coins
   static constexpr float cTRAIL_FINISH_MARGIN = 50;  // the trail stops this far before the finish
+  // The jeep's hit points on boss level n (1 for the first): first, then this much more each,
+  // up to the most (about half a minute of the unupgraded gun, within the stage's video).
+  static constexpr float cBOSS_HP_FIRST = 120;
+  static constexpr float cBOSS_HP_STEP = 40;
+  static constexpr float cBOSS_HP_MOST = 320;
+  static float mBossHitPoints(int32_t aBossNumber);
 
   vr::Ref<clJumper> jumper;
   vr::Ref<clMaestro> maestro;

@@ -39,7 +39,10 @@ void clMaestro::declare(vr::TypeBuilder<clMaestro>& t) {
       .field<&clMaestro::onTheFlyRelocationDistance>("onTheFlyRelocationDistance")
       .field<&clMaestro::fallbackLevelDefinition>("fallbackLevelDefinition")
       .field<&clMaestro::prefDevelopmentLevels>("prefDevelopmentLevels")
-      .field<&clMaestro::challenge>("challenge");
+      .field<&clMaestro::challenge>("challenge")
+      .field<&clMaestro::bossLevels>("bossLevels")
+      .field<&clMaestro::bossLevelDefinition>("bossLevelDefinition")
+      .field<&clMaestro::onTheFlyFinishLead>("onTheFlyFinishLead");
 }
 
 void clMaestro::mApplySettings(const vr::Settings& aSettings) {
@@ -124,6 +127,8 @@ int32_t clMaestro::GetPlayerRacePosition() {
   int32_t ahead = 0;
   for (const vr::Ref<clEnemy_A>& b : botList)
     if (const clEnemy_A* bot = b.get(); bot && bot->node().position().z > playerZ) ++ahead;
+  // The boss jeep leads until it is destroyed: a race it survives is lost.
+  if (levelMode == MODE_ON_THE_FLY && !mBossBeaten()) ++ahead;
   // The race is placed at the line: bots that finished first park beyond it, and passing them
   // there must not turn a loss into a win.
   const clVideoStage* stage = videoStage.get();

@@ -21,6 +21,7 @@
 #include "platform/templates/node_template.h"
 #include "race/director/average_selector.h"
 #include "race/director/race_challenge.h"
+#include "race/director/level_data.h"
 
 namespace vr {
 template <class T>
@@ -36,7 +37,6 @@ class clEnemy_A;
 class clEnemyFactory;
 class clEnemyDispenser;
 class clJumper;
-struct stLevelDef;
 
 class clMaestro : public vr::Behaviour {
   VR_TYPE(clMaestro, vr::Behaviour)
@@ -88,6 +88,9 @@ class clMaestro : public vr::Behaviour {
   vr::NodeRef playerExitPos;
   vr::NodeTemplate prefabExit;
   int32_t onTheFlyCacheSize = 7;
+  // (scene) The finish of an ended on-the-fly event joins the chain at the first exit at least
+  // this far ahead of the car; below 0 at the end of the chain.
+  float onTheFlyFinishLead = -1;
   float onTheFlyRelocationDistance = 200.0f;
   bool onTheFlyStopGenerating = false;
   vr::NodeRef onTheFlyCurrentConnector;
@@ -99,6 +102,21 @@ class clMaestro : public vr::Behaviour {
   int32_t fallbackLevelDefinition = 0;
   vr::NodeTemplate prefDevelopmentLevels;  // (scene) the development level table
   stRaceChallenge challenge;               // (scene) how the race gets harder with the level
+
+  // ---- boss levels ----
+  // Every cBOSS_LEVEL_EVERY-th level from level cFIRST_BOSS_LEVEL, counted as the player sees
+  // them (player level + 1: 10, 15, 20, ...), races bossLevelDefinition instead of the table:
+  // the on-the-fly track with the boss jeep. The jeep counts as a car ahead until it is
+  // destroyed; then the finish comes in and the race ends when the car crosses it.
+  static constexpr int32_t cFIRST_BOSS_LEVEL = 10;
+  static constexpr int32_t cBOSS_LEVEL_EVERY = 5;
+  bool bossLevels = false;                                  // (scene) the progression has boss levels
+  stLevelDef bossLevelDefinition{eLevelType::ON_THE_FLY};  // (scene)
+  int32_t bossNumber = 0;  // of this race: 1 for the first boss level, 0 without a boss
+  // 1, 2, ... for the boss levels' player levels (0-based), 0 for every other level.
+  static int32_t mBossNumberForLevel(int32_t aPlayerLevel);
+  // The boss of an on-the-fly race has been destroyed (its finish has come in).
+  bool mBossBeaten() const { return levelMode == MODE_ON_THE_FLY && onTheFlyStopGenerating; }
 
   // ---- race ----
   int32_t currentState = STATE_INIT;
@@ -221,6 +239,16 @@ class clMaestro : public vr::Behaviour {
   bool mUseDevelopmentTable();
   // Builds definition `aIndex` with its mode; false when the build stopped.
   bool mBuildDefinition(int32_t aIndex);
+  // Builds `aDef`, named `aName` in the log lines; false when the build stopped.
+  bool mBuildLevel(const stLevelDef& aDef, const std::string& aName);
+  // Ends the on-the-fly chain at the first exit connector onTheFlyFinishLead ahead of the car
+  // (the pieces beyond it are hidden), so that the finish comes in soon; nothing below 0.
+  void mCutOnTheFlyChain();
+  // On-the-fly races: the race ends once the car crosses the finish that came in.
+  void mCheckOnTheFlyFinish();
+  // A won boss race: the profile's boss level becomes this level (as the player counts it),
+  // when it is the highest beaten.
+  void mRecordBossBeaten();
   // Removes every node the failed build created and empties the track.
   void mDiscardBuild();
   // Clones a piece template of an array under root at the origin; null after `aCloneError`

@@ -8,6 +8,8 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/templates/node_template.h"
+#include "platform/text/text_label.h"
+#include "ui/loc_strings.h"
 #include "progress/profile_manager.h"
 #include "race/car/jumper.h"
 #include "race/director/engine.h"
@@ -80,7 +82,20 @@ void clMaestro::Init() {
   pUsedFallback = false;
   const vr::Ref<clVideoStage> defaultStage = videoStage;
 
-  bool built = mBuildDefinition(currentLevel);
+  // A development race races its own table, never a boss in its place.
+  bossNumber = !bossLevels || DEBUG_DevelopmentLevel >= 0 ? 0 : mBossNumberForLevel(level);
+  bool built = false;
+  if (bossNumber > 0) {
+    vr::logLine("clMaestro: boss level " + std::to_string(level + 1) + " (boss " + std::to_string(bossNumber) + ")");
+    built = mBuildLevel(bossLevelDefinition, "the boss level");
+    if (!built) {
+      vr::logLine("WARNING: the boss track could not be built; racing level definition " + std::to_string(currentLevel));
+      mDiscardBuild();
+      videoStage = defaultStage;
+      bossNumber = 0;
+    }
+  }
+  if (!built) built = mBuildDefinition(currentLevel);
   if (!built) {
     mDiscardBuild();
     videoStage = defaultStage;
@@ -135,6 +150,11 @@ bool clMaestro::mBuildDefinition(int32_t aIndex) {
   const clLevelDataContainer* table = clLevelDataContainer::GetInstance();
   const stLevelDef* def = table ? table->mDefinition(aIndex) : nullptr;
   if (!def) return false;
+  return mBuildLevel(*def, "level definition " + std::to_string(aIndex));
+}
+
+bool clMaestro::mBuildLevel(const stLevelDef& aDef, const std::string& aName) {
+  const stLevelDef* def = &aDef;
   platformsArray.clear();
   onTheFlyPlatformCache.clear();
   onTheFlyGenerator = {};
@@ -174,17 +194,16 @@ bool clMaestro::mBuildDefinition(int32_t aIndex) {
 
   for (size_t i = 0; i < platformsArray.size(); ++i)
     if (!platformsArray[i].get()) {
-      vr::logLine("ERROR: track entry " + std::to_string(i) + " of level definition " + std::to_string(aIndex) +
-                  " holds no piece");
+      vr::logLine("ERROR: track entry " + std::to_string(i) + " of " + aName + " holds no piece");
       return false;
     }
   if (!playerStartPos.get() || !playerExitPos.get()) {
-    vr::logLine("ERROR: the track of level definition " + std::to_string(aIndex) + " has no start or finish mark");
+    vr::logLine("ERROR: the track of " + aName + " has no start or finish mark");
     return false;
   }
   const clVideoStage* stage = videoStage.get();
   if (!stage || !stage->IsUsable()) {
-    vr::logLine("ERROR: level definition " + std::to_string(aIndex) + " has no usable video stage");
+    vr::logLine("ERROR: " + aName + " has no usable video stage");
     return false;
   }
   return true;
@@ -618,10 +637,26 @@ void clMaestro::OnTheFlyPlatformRecycleEvaluation() {
   vr::logLine("WARNING : On the fly cache is out of cache for intended relocation distance. Increase cache?");
 }
 
+void clMaestro::mCutOnTheFlyChain() {
+  if (onTheFlyFinishLead < 0) return;
+  const float fromZ = clJumper::staticPlayerPosition.z + onTheFlyFinishLead;
+  vr::SceneNode* cut = nullptr;
+  for (const vr::Ref<clPlatformBase>& ref : onTheFlyPlatformCache)
+    if (clPlatformBase* p = ref.get())
+      if (vr::SceneNode* exit = firstConnector(p->connectorExit); exit && exit->position().z >= fromZ)
+        if (!cut || exit->position().z < cut->position().z) cut = exit;
+  if (!cut) return;
+  // The pieces past the cut would lie under the finish piece: they go.
+  for (const vr::Ref<clPlatformBase>& ref : onTheFlyPlatformCache)
+    if (clPlatformBase* p = ref.get(); p && p->node().position().z >= cut->position().z - 0.01f) p->node().setActive(false);
+  onTheFlyCurrentConnector = cut;
+}
+
 void clMaestro::OnTheFlyRelocateExitPattern() {
   if (levelMode != MODE_ON_THE_FLY || onTheFlyStopGenerating) return;
   onTheFlyStopGenerating = true;
   clPlatformBase* end = platformsArray.size() > 1 ? platformsArray[1].get() : nullptr;
+  mCutOnTheFlyChain();
   const vr::SceneNode* cc = onTheFlyCurrentConnector.get();
   vr::SceneNode* entry = end ? firstConnector(end->connectorEntry) : nullptr;
   if (end && cc && entry) {
@@ -649,5 +684,11 @@ void clMaestro::GenerateProps() {
   const vr::SceneNode* exit = playerExitPos.get();
   vr::SceneNode* n = nullptr;
   if (exit && !prefabExit.empty()) n = vr::instantiate(prefabExit, mPieceParent(), exit->position(), vr::Quat());
-  if (!n) vr::logLine("ERROR: Unable to instantiate exit prefab");
+  if (!n) {
+    vr::logLine("ERROR: Unable to instantiate exit prefab");
+    return;
+  }
+  // The banner names the finish in the player's language.
+  if (vr::SceneNode* label = n->findChild("Label"))
+    if (vr::TextLabel* t = label->getComponent<vr::TextLabel>()) t->setText(clLocStrings::mGet(clLocStrings::cLST_RACE_FINISH));
 }

@@ -56,6 +56,7 @@ void clMaestro::Process() {
         break;
       }
       if (levelMode == MODE_ON_THE_FLY) {
+        mCheckOnTheFlyFinish();
         OnTheFlyPlatformRecycleEvaluation();
         if (DEBUG_StopOnTheFly) {
           DEBUG_StopOnTheFly = false;
@@ -98,6 +99,7 @@ void clMaestro::EventGameBegin() {
 
 void clMaestro::EventPlayerWin() {
   playerHasLostLastGame = false;
+  mRecordBossBeaten();
   if (currentDifficultyAdjustmentLevel > 0) --currentDifficultyAdjustmentLevel;
   if (DEBUG_DumpDifficultyData)
     vr::logLine("Difficulty system: currentDifficultyAdjustmentLevel: " + std::to_string(currentDifficultyAdjustmentLevel));

@@ -37,6 +37,16 @@ float strengthForCurrentLevel() {
   return m ? m->GetStrengthForCurrentLevel() : 0.f;
 }
 
+float damageMultiplierForCurrentLevel() {
+  const clIdleManager* m = clIdleManager::GetInstance();
+  return m ? m->GetDamageMultiplierForCurrentLevel() : 1.f;
+}
+
+float healthMultiplierForCurrentLevel() {
+  const clIdleManager* m = clIdleManager::GetInstance();
+  return m ? m->GetHealthMultiplierForCurrentLevel() : 1.f;
+}
+
 void overlayTrail(vr::Vec3 aWorldOrigin, vr::Vec3 aOverlayDestination) {
   if (clInterface* i = clInterface::instance.get()) i->RequestGoto(aWorldOrigin, aOverlayDestination);
 }

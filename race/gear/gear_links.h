@@ -12,6 +12,9 @@ namespace gear_links {
 bool mainCameraZ(float& out);
 // The idle manager's strength for the current level (0 to 1); 0 without a manager.
 float strengthForCurrentLevel();
+// The idle manager's FIRE POWER and HEALTH multipliers (1 without a manager).
+float damageMultiplierForCurrentLevel();
+float healthMultiplierForCurrentLevel();
 // A white trail of the in-race interface from a race-world point to a point of the overlay;
 // nothing without an interface.
 void overlayTrail(vr::Vec3 aWorldOrigin, vr::Vec3 aOverlayDestination);

@@ -1,5 +1,6 @@
 #include "platform/templates/type_registry.h"
 #include "race/gear/buoyancy.h"
+#include "race/gear/car_gun_mount.h"
 #include "race/gear/evil_guy.h"
 #include "race/gear/inventory.h"
 #include "race/gear/obstacle_interpolator.h"
@@ -19,4 +20,5 @@ void registerGearTypes() {
   r.add<clEvilGuy>();
   r.add<clBuoyancy>();
   r.add<clObstacleInterpolator>();
+  r.add<clCarGunMount>();
 }

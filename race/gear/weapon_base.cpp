@@ -12,6 +12,8 @@
 #include "race/car/jumper.h"
 #include "race/actors/race_links.h"
 #include "race/gear/gear_links.h"
+#include "race/hostile/enemy_b.h"
+#include "platform/base/log.h"
 
 void clWeaponBase::declare(vr::TypeBuilder<clWeaponBase>& t) {
   t.field<&clWeaponBase::leftHandHandle>("leftHandHandle")
@@ -44,15 +46,21 @@ void clWeaponBase::mTakeEngineRefs() {
   if (!enemyFactory) enemyFactory = actor_links::engineFactory();
 }
 
-bool clWeaponBase::mFireProjectile(vr::Vec3 aPos, vr::Vec3 aDir, int32_t aParam1, int32_t aParam2) {
+void clWeaponBase::UpdateDamageToIdleManager() {
+  damageMultiplier = gear_links::damageMultiplierForCurrentLevel();
+  vr::logLine(cLOG_DAMAGE + mRateText(damageMultiplier));
+}
+
+clEnemyBase* clWeaponBase::mFireProjectile(vr::Vec3 aPos, vr::Vec3 aDir, int32_t aParam1, int32_t aParam2) {
   mTakeEngineRefs();
   clEnemyDispenser* d = enemyDispenser.get();
-  if (!d) return false;
+  if (!d) return nullptr;
   // The index is one of the dispenser's own pool.
   clEnemyFactory* f = d->mFactory();
-  if (!f) return false;
+  if (!f) return nullptr;
   clEnemyBase* shot = f->mEnemyAt(d->SpawnEnemy(clEnemyFactory::cENEMY_B));
-  if (!shot) return false;
+  if (!shot) return nullptr;
   shot->StartEnemy(aPos, aDir, aParam1, aParam2);
-  return true;
+  if (auto* b = dynamic_cast<clEnemy_B*>(shot)) b->shotDamage = clEnemy_B::defaultHP * damageMultiplier;
+  return shot;
 }

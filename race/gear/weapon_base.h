@@ -12,6 +12,7 @@
 #include "platform/scene/handle.h"
 #include "platform/templates/type_registry.h"
 
+class clEnemyBase;
 class clEnemyDispenser;
 class clEnemyFactory;
 class clEnemy_A;
@@ -24,6 +25,7 @@ class clWeaponBase : public vr::Behaviour {
   enum class eOwnerType : int32_t { PLAYER = 0, BOT = 1 };
 
   static constexpr const char* cLOG_FIRE_RATE = "Fire rate Updated to: ";
+  static constexpr const char* cLOG_DAMAGE = "Shot damage multiplier Updated to: ";
   // Second start parameter of a plain or auto-aimed shot, and of a directional one.
   static constexpr int32_t cSHOT_PARAM = 60;
   static constexpr int32_t cDIRECTIONAL_SHOT_PARAM = 250;
@@ -39,6 +41,8 @@ class clWeaponBase : public vr::Behaviour {
   vr::Ref<clEnemy_A> ownerBot;
   vr::Ref<clEnemyDispenser> enemyDispenser;  // taken from the race engine before the first frame
   vr::Ref<clEnemyFactory> enemyFactory;      // taken from the race engine before the first frame
+  // What the shots of this gun deal, times their own damage (FIRE POWER; 1 leaves them as they are).
+  float damageMultiplier = 1;
 
   static void declare(vr::TypeBuilder<clWeaponBase>& t);
 
@@ -47,6 +51,8 @@ class clWeaponBase : public vr::Behaviour {
   virtual void StopFire() { isFiring = false; }
   // New fire rate from the idle manager's strength for the current level (0 without one).
   virtual void UpdateFireRateToIdleManager() = 0;
+  // damageMultiplier from the idle manager's FIRE POWER (1 without one), logged.
+  void UpdateDamageToIdleManager();
 
   // Stores the player's car for PLAYER, the bot otherwise.
   void RegisterOwner(eOwnerType aOwnerType, clJumper* aPlayer, clEnemy_A* aBot);
@@ -59,9 +65,9 @@ class clWeaponBase : public vr::Behaviour {
  protected:
   // The pre-first-frame step: the dispenser and the pool from the race engine, when not wired.
   void onStart() override;
-  // Hands out one projectile and starts it at aPos along aDir; false (nothing fired) when the
-  // pool has none free or there is no pool.
-  bool mFireProjectile(vr::Vec3 aPos, vr::Vec3 aDir, int32_t aParam1, int32_t aParam2);
+  // Hands out one projectile and starts it at aPos along aDir, dealing damageMultiplier times
+  // its own damage; null (nothing fired) when the pool has none free or there is no pool.
+  clEnemyBase* mFireProjectile(vr::Vec3 aPos, vr::Vec3 aDir, int32_t aParam1, int32_t aParam2);
   // The dispenser and the pool, taken now if the pre-first-frame step has not run yet.
   void mTakeEngineRefs();
 };

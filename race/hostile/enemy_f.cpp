@@ -1,5 +1,6 @@
 #include "race/hostile/enemy_f.h"
 
+#include <cmath>
 #include <string>
 
 #include "platform/base/log.h"
@@ -10,6 +11,8 @@
 #include "platform/scene/scene_node.h"
 #include "platform/templates/type_registry.h"
 #include "race/actors/enemy_factory.h"
+#include "race/actors/race_links.h"
+#include "race/car/jumper.h"
 #include "race/effects/game_fx.h"
 #include "core/game_defs.h"
 
@@ -118,6 +121,21 @@ void clEnemy_F::Process() {
     currentState = STATE_DEAD;
     Kill();
   }
+}
+
+bool clEnemy_F::mInsideCar(vr::Vec3 aShot, vr::Vec3 aCar) {
+  const vr::Vec3 d = aShot - aCar;
+  return std::abs(d.x) < cCAR_HALF_WIDTH && std::abs(d.z) < cCAR_HALF_LENGTH && d.y > -0.5f && d.y < cCAR_HEIGHT;
+}
+
+bool clEnemy_F::mStepAlive() {
+  clJumper* car = jumper.get();
+  if (!car) car = actor_links::engineJumper().get();
+  if (!car || car->willDie || !mInsideCar(mPosition(), car->node().position())) return false;
+  car->NotifyShotHit(GetDamagePower());
+  currentState = STATE_DEAD;
+  Kill();
+  return true;
 }
 
 void clEnemy_F::onCollisionEnter(const vr::Contact& c) {

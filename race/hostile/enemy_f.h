@@ -1,7 +1,7 @@
 #pragma once
 // The shot (actor type cENEMY_F) that the boss jeep and the gunman fire: a glowing bolt with a
 // trail that flies straight at its start velocity for at most 2 seconds. A solid touch of a
-// "PlayerWalls" volume or any damage removes it. Stepped by the pool's Process; its body is
+// "PlayerWalls" volume or any damage removes it; reaching the player's car hits the car. Stepped by the pool's Process; its body is
 // driven at exactly its velocity.
 #include <cstdint>
 #include <vector>
@@ -28,6 +28,11 @@ class clEnemy_F : public clEnemyBase {
   static constexpr float cTRAIL_TIME_ON = 0.15f;     // trail length once the shot has left
   static constexpr int32_t cTRAIL_ENABLE_FRAMES = 2; // frames before the trail shows
   static constexpr float cDAMAGE_POWER = 5;
+  // The player's car's body around its position, as a shot meets it: half width, half
+  // length, height.
+  static constexpr float cCAR_HALF_WIDTH = 0.9f, cCAR_HALF_LENGTH = 2.0f, cCAR_HEIGHT = 1.6f;
+  // Whether a shot at `aShot` is inside the car standing at `aCar`.
+  static bool mInsideCar(vr::Vec3 aShot, vr::Vec3 aCar);
   static constexpr float cDEFAULT_HP = 2.5f;         // class-wide default at the race's start
 
   bool hasAttacked = false;
@@ -75,7 +80,9 @@ class clEnemy_F : public clEnemyBase {
   // Seconds a shot of this kind lives.
   virtual float mLifeTime() const { return cLIFE_TIME; }
   // The per-frame rules of a live shot after the trail and the drive; true when it was killed.
-  virtual bool mStepAlive() { return false; }
+  // This kind flies through the car's layer: one that reaches the player's car (its body box)
+  // hits it for GetDamagePower() and goes.
+  virtual bool mStepAlive();
   // Puts the shot on its way in look `aSkin` (already checked) with `aHp`: place, velocity,
   // timers, state and trail. Precondition: the shot has at least one look.
   void mLaunch(vr::Vec3 aPos, vr::Vec3 aDir, int32_t aSkin, float aSpeed, float aHp);

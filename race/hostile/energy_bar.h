@@ -1,7 +1,9 @@
 #pragma once
 // The health bar over a hostile actor ("Game/EnergyBar"): cloned by the actor before its first
 // frame and bound to it; it shows current / maximum HP on a mesh gauge whenever the HP change
-// and hides at 0 HP. Steps itself each frame.
+// and hides at 0 HP. Bound to the player's car instead, it shows the car's health and only
+// while there is something to show: the car has extra hits, or has lost some health. Steps
+// itself each frame.
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 #include "race/actors/enemy_base.h"
@@ -12,6 +14,7 @@ class TypeBuilder;
 }  // namespace vr
 
 class clMenuMeshGauge;
+class clJumper;
 
 class clEnergyBar : public vr::Behaviour, public clEnemyHealthBarLink {
   VR_TYPE(clEnergyBar, vr::Behaviour)
@@ -19,6 +22,7 @@ class clEnergyBar : public vr::Behaviour, public clEnemyHealthBarLink {
  public:
   vr::Ref<clMenuMeshGauge> gauge;  // (scene) the filling bar
   vr::Ref<clEnemyBase> enemy;      // the actor shown
+  vr::Ref<clJumper> car;           // or the player's car
   vr::NodeRef gaugeRoot;           // (scene) shown and hidden as a whole
   float lastHpValue = 0;
 
@@ -26,6 +30,8 @@ class clEnergyBar : public vr::Behaviour, public clEnemyHealthBarLink {
 
   // Under the actor's healthBarPivot at its origin, unturned; bound to the actor.
   void AssignEnemy(clEnemyBase* aEnemy);
+  // Under `aPivot` (the car's node without one) at its origin, unturned; bound to the car.
+  void AssignCar(clJumper* aCar, vr::SceneNode* aPivot);
   // Full and shown, lastHpValue = the actor's HP; at every hand-out of the actor.
   void Reset();
 
@@ -37,4 +43,6 @@ class clEnergyBar : public vr::Behaviour, public clEnemyHealthBarLink {
 
  private:
   void mShow(bool aShown);
+  void mUpdateForCar(const clJumper& aCar);
+  bool pCarShown = true;
 };

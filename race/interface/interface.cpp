@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/loc_strings.h"
 #include "ui/menu_gauge.h"
 #include "ui/menu_position_component.h"
 #include "ui/menu_scaler.h"
@@ -24,6 +25,7 @@ void clInterface::declare(vr::TypeBuilder<clInterface>& t) {
   t.field<&clInterface::txtPatternString>("txtPatternString")
       .field<&clInterface::pivotTop>("pivotTop")
       .field<&clInterface::txtCurrentLevel>("txtCurrentLevel")
+      .field<&clInterface::txtLevelCaption>("txtLevelCaption")
       .field<&clInterface::txtGold>("txtGold")
       .field<&clInterface::txtPosition>("txtPosition")
       .field<&clInterface::guageProgress>("guageProgress")
@@ -48,7 +50,15 @@ void clInterface::onStart() {
   goldBuffer = 0;
   healthBuffer = 1;
   const clProfileManager* profile = clGameRefs::pProfileManager.get();
-  if (vr::TextLabel* l = txtCurrentLevel.get()) l->setText(std::to_string((profile ? profile->mGetLevel() : 0) + 1));
+  const int32_t level = profile ? profile->mGetLevel() : 0;
+  if (vr::TextLabel* l = txtCurrentLevel.get()) l->setText(std::to_string(level + 1));
+  const clEngine* engine = clEngine::instance();
+  const clMaestro* director = engine ? engine->maestro.get() : nullptr;
+  // The director's rule; its Init may not have run yet.
+  const bool boss = director && director->bossLevels && clMaestro::DEBUG_DevelopmentLevel < 0 &&
+                    clMaestro::mBossNumberForLevel(level) > 0;
+  if (vr::TextLabel* l = txtLevelCaption.get())
+    l->setText(clLocStrings::mGet(boss ? clLocStrings::cLST_RACE_BOSS : clLocStrings::cLST_RACE_LEVEL));
   positionSampleElapsedTime = 0;
   positionScaler = txtPosition ? txtPosition->node().getComponent<clMenuScaler>() : nullptr;
   previousPositionRank = -1;
@@ -66,18 +76,7 @@ void clInterface::Hide() {
   if (clMenuPositionComponent* p = pivotTop.get()) p->SpringToHiddenPosition(0);
 }
 
-std::string clInterface::mPlacingText(int32_t racePosition) {
-  switch (racePosition) {
-    case 0:
-      return "1st";
-    case 1:
-      return "2nd";
-    case 2:
-      return "3rd";
-    default:
-      return std::to_string(racePosition + 1) + "th";
-  }
-}
+std::string clInterface::mPlacingText(int32_t racePosition) { return clLocStrings::mPlaceText(racePosition); }
 
 int32_t clInterface::mGoldStep(int32_t shown, int32_t target) {
   if (shown >= target) return shown;

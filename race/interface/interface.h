@@ -43,6 +43,7 @@ class clInterface : public vr::Behaviour {
   vr::Ref<vr::TextLabel> txtPatternString;         // (scene)
   vr::Ref<clMenuPositionComponent> pivotTop;       // (scene)
   vr::Ref<vr::TextLabel> txtCurrentLevel;          // (scene)
+  vr::Ref<vr::TextLabel> txtLevelCaption;          // (scene) "LEVEL", or "BOSS" on a boss level
   vr::Ref<vr::TextLabel> txtGold;                  // (scene)
   vr::Ref<vr::TextLabel> txtPosition;              // (scene) its node carries a menu scaler
   vr::Ref<clMenuGauge> guageProgress;              // (scene)
@@ -88,7 +89,7 @@ class clInterface : public vr::Behaviour {
   void Register_Notifications() {}
   void UnRegister_Notifications() {}
 
-  // The placing text: "1st", "2nd", "3rd", then n + 1 followed by "th".
+  // The placing text in the chosen language ("1st", "2nd", "3rd", "4th", ... in English).
   static std::string mPlacingText(int32_t racePosition);
   // The next value of the gold display counting up towards `target`.
   static int32_t mGoldStep(int32_t shown, int32_t target);

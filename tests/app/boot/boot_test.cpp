@@ -2,11 +2,13 @@
 // registered, the warm-up particles, the localization line, the fade to black and the
 // handover; the splash overlay; a boot without the race engine stops with one clear line.
 #include <chrono>
+#include <fstream>
 #include <iostream>
 
 #include "boot_fixture.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/overlay.h"
+#include "progress/profile_file.h"
 #include "progress/profile_manager.h"
 #include "services/ad_manager.h"
 #include "services/sound_manager.h"

@@ -238,23 +238,34 @@ TEST_F(CarOutcomeTest, TheExplodeLossIsGuarded) {
     const char* name;
     bool invincible;
     bool decided;
+    float maxHealth;  // the HEALTH upgrade's
+    int contacts;
     bool loses;
+    float healthLeft;
   };
+  const float base = clJumper::cBASE_HEALTH;
   const Case cases[] = {
-      {"a running car loses at once", false, false, true},
-      {"an invincible car ignores it", true, false, false},
-      {"a decided race ignores it", false, true, false},
+      {"a running car loses at once", false, false, base, 1, true, 0},
+      {"an invincible car ignores it", true, false, base, 1, false, base},
+      {"a decided race ignores it", false, true, base, 1, false, base},
+      {"a tenth more health survives one contact", false, false, base * 1.1f, 1, false, base * 0.1f},
+      {"and not a second one", false, false, base * 1.1f, 2, true, 0},
+      {"twice the health takes two to the end", false, false, base * 2, 2, true, 0},
+      {"a tenth over twice survives two", false, false, base * 2.1f, 2, false, base * 0.1f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
     toRun();
+    car->maxHealth = c.maxHealth;
+    car->RestoreHealth();
     car->isInvincible = c.invincible;
     car->willDie = c.decided;
     car->CollectGold(10);
-    car->NotifyEnemyOfContact_Explode();
+    for (int i = 0; i < c.contacts; ++i) car->NotifyEnemyOfContact_Explode();
     EXPECT_EQ(car->currentState, c.loses ? State::LOSE : State::RUN);
     EXPECT_EQ(profile->mGetShopTokens(), c.loses ? 10 : 0);
+    EXPECT_NEAR(car->health, c.healthLeft, 1e-4f);
   }
 }
 

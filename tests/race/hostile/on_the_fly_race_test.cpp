@@ -1,7 +1,7 @@
 // A whole on-the-fly race of the shipped race engine, headless, reached through the development
 // settings (the shipped level table holds no on-the-fly level): the cache moves ahead of the
 // car, the boss-jeep generator starts the jeep when the race goes live, the jeep rides along and
-// fires, its lethal development hit ends the event (the finish piece moves in after the chain
+// fires, its lethal development hit (the car's gun taken off) ends the event (the finish piece moves in after the chain
 // and a coin trail is laid), its wreck goes back to the pool and the race ends with a win.
 #include <algorithm>
 
@@ -10,6 +10,7 @@
 #include "race/actors/enemy_dispenser.h"
 #include "race/actors/enemy_factory.h"
 #include "race/director/generator_boss_jeep.h"
+#include "race/gear/car_gun_mount.h"
 #include "race/hostile/enemy_f.h"
 #include "race/hostile/enemy_h.h"
 #include "tests/race/director/director_fixture.h"
@@ -82,18 +83,22 @@ TEST_F(OnTheFlyRaceTest, TheBossJeepRaceRunsToItsFinish) {
   ASSERT_TRUE(end);
   EXPECT_LT(end->node().position().z, 0) << "the finish waits behind the start";
 
+  // The development hit, not the car's gun, ends this event; the car sits out the volleys.
+  e->jumper->node().getComponent<clCarGunMount>()->weapon = {};
+  e->jumper->isInvincible = true;
   goLive(e);
   EXPECT_EQ(jeep->currentState, clEnemy_H::STATE_FOLLOW_PLAYER);
   EXPECT_EQ(jeep->generator.get(), generator);
 
   bool shotsSeen = false, ridesAlong = true, eventEnded = false;
-  float carZAtEnd = 0, finishZ = 0, maxLead = 0;
+  float carZAtEnd = 0, finishZ = 0, maxLead = 0, chainEnd = chainEndAtStart;
   int trailCoins = 0, frame = 0;
   for (; frame < 20000 && e->currentState != clEngine::STATE_DEAD; ++frame) {
     frames(1);
     const vr::Vec3 car = clJumper::staticPlayerPosition;
     if (!maestro->onTheFlyStopGenerating) {
       maxLead = std::max(maxLead, maestro->onTheFlyCurrentConnector->position().z - car.z);
+      chainEnd = std::max(chainEnd, maestro->onTheFlyCurrentConnector->position().z);
       if (jeep->currentState == clEnemy_H::STATE_FOLLOW_PLAYER && vr::Vec3::distance(jeep->node().position(), {car.x, 0, car.z}) > 1.f)
         ridesAlong = false;
       shotsSeen = shotsSeen || liveOfType(e, clEnemyFactory::cENEMY_F) > 0;
@@ -107,7 +112,7 @@ TEST_F(OnTheFlyRaceTest, TheBossJeepRaceRunsToItsFinish) {
     }
   }
   ASSERT_EQ(e->currentState, clEngine::STATE_DEAD) << "the race never ended";
-  EXPECT_GT(maestro->onTheFlyCurrentConnector->position().z, chainEndAtStart) << "the cache never moved ahead";
+  EXPECT_GT(chainEnd, chainEndAtStart) << "the cache never moved ahead";
   EXPECT_GE(maxLead, maestro->onTheFlyRelocationDistance - 60) << "the chain fell behind the car";
   EXPECT_TRUE(ridesAlong);
   EXPECT_TRUE(shotsSeen) << "the jeep never fired";

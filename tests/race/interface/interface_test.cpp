@@ -9,6 +9,7 @@
 #include "platform/render/trail_renderer.h"
 #include "platform/video/video_player_component.h"
 #include "race/stage/video_stage.h"
+#include "core/game_data.h"
 #include "interface_fixture.h"
 
 namespace {
@@ -67,6 +68,39 @@ TEST_F(RaceInterfaceTest, PlacingIsSampledEveryHalfSecondAndPopsOnEveryChange) {
   }
   frames(40);
   EXPECT_TRUE(scaler->IsIdle()) << "no pop without a change";
+}
+
+TEST_F(RaceInterfaceTest, TheCaptionAndThePlacingAreInTheChosenLanguage) {
+  auto* profile = world().createNode("ProfileManager")->addComponent<clProfileManager>();
+  clGameRefs::pProfileManager = profile;
+  struct Case {
+    int32_t language;
+    int32_t playerLevel;
+    int32_t racePosition;
+    const char* caption;
+    const char* placing;
+  } cases[] = {
+      {clGameData::cLANGUAGE_IDX_EN, 3, 0, "LEVEL", "1st"},
+      {clGameData::cLANGUAGE_IDX_FR, 3, 0, "NIVEAU", "1er"},
+      {clGameData::cLANGUAGE_IDX_FR, 3, 4, "NIVEAU", "5e"},
+      {clGameData::cLANGUAGE_IDX_CN, 3, 1, "关卡", "第2名"},
+      {clGameData::cLANGUAGE_IDX_EN, 9, 1, "BOSS", "2nd"},  // level 10 has a boss
+      {clGameData::cLANGUAGE_IDX_FR, 14, 1, "BOSS", "2e"},
+  };
+  maestro->bossLevels = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << c.language << ", level " << c.playerLevel);
+    clGameData::pLocalization.pLanguageIdx = c.language;
+    profile->mSetLevel(c.playerLevel);
+    jumper->racePosition = c.racePosition;
+    clInterface* i = makeInterface();
+    ASSERT_NE(i, nullptr);
+    frames(32);
+    EXPECT_EQ(text(i->txtLevelCaption), c.caption);
+    EXPECT_EQ(text(i->txtPosition), c.placing);
+    world().destroyImmediate(&i->node());
+  }
+  clGameData::pLocalization.pLanguageIdx = clGameData::cLANGUAGE_IDX_EN;
 }
 
 TEST_F(RaceInterfaceTest, GoldCountsUpByATenthOfTheGapThenByOnes) {
