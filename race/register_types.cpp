@@ -10,4 +10,5 @@ void registerRaceTypes() {
   registerHostileTypes();
   registerGearTypes();
   registerTutorialTypes();
+  registerGhostTypes();
 }
