@@ -1,5 +1,6 @@
 #include "race/ghost/ghost_body.h"
 
+#include <cmath>
 #include <memory>
 
 #include "platform/render/mesh_renderer.h"
@@ -20,15 +21,20 @@ bool hasMesh(const vr::SceneNode& n) {
   return false;
 }
 
-void copyChildren(const vr::SceneNode& from, vr::SceneNode& to) {
+// Trim, badges, spokes and stripes are left out: each see-through part is one more draw (the
+// overdraw of a ghost costs most where it covers the car), and the body's shape is what reads.
+bool bigEnough(vr::Vec3 scale) { return std::fabs(scale.x * scale.y * scale.z) >= clGhostBody::cMIN_PART_VOLUME; }
+
+void copyChildren(const vr::SceneNode& from, vr::SceneNode& to, vr::Vec3 scale) {
   for (const vr::SceneNode* c : from.children()) {
     if (!c->activeSelf() || c->name() == "BrakeLights" || !hasMesh(*c)) continue;
+    const vr::Vec3 s = c->localScale(), chain{scale.x * s.x, scale.y * s.y, scale.z * s.z};
     vr::SceneNode* n = to.world().createNode(c->name(), &to);
     n->setLayer(c->layer());
     n->setLocalPosition(c->localPosition());
     n->setLocalRotation(c->localRotation());
     n->setLocalScale(c->localScale());
-    if (const vr::MeshRenderer* m = c->getComponent<vr::MeshRenderer>()) {
+    if (const vr::MeshRenderer* m = c->getComponent<vr::MeshRenderer>(); m && bigEnough(chain)) {
       auto* g = n->addComponent<vr::MeshRenderer>();
       g->mesh = m->mesh;
       auto mat = std::make_shared<vr::Material>(m->drawMaterial());
@@ -37,7 +43,7 @@ void copyChildren(const vr::SceneNode& from, vr::SceneNode& to) {
       g->material = mat;
       g->mainTexture = m->mainTexture;
     }
-    copyChildren(*c, *n);
+    copyChildren(*c, *n, chain);
   }
 }
 
@@ -46,7 +52,7 @@ void copyChildren(const vr::SceneNode& from, vr::SceneNode& to) {
 vr::SceneNode* clGhostBody::mBuild(const vr::SceneNode& aCar, vr::SceneNode* aParent) {
   vr::SceneNode* root = aCar.world().createNode("Ghost", aParent);
   root->setLayer(aCar.layer());
-  copyChildren(aCar, *root);
+  copyChildren(aCar, *root, {1, 1, 1});
   root->setActive(false);
   return root;
 }

@@ -22,7 +22,7 @@ WetRoad::WetRoad(const StageDesc& d, const Scene& scene) : scene_(scene), noise_
 
 Rgb WetRoad::mirrored(vr::Vec3 p, vr::Vec3 dir, float fw, const SkyShader& sky) const {
   // Puddles mirror sharply, the damp asphalt between them dully.
-  float wet = std::clamp(0.55f + 0.9f * noise_.filtered(p.x * 1.3f, p.z, 2.5f, fw), 0.f, 1.f);
+  float wet = std::clamp(0.55f + 0.9f * noise_.filtered(p.x * 1.6f, p.z * 0.3f, 2.5f, fw), 0.f, 1.f);
   wet = (1.f - puddles_) + puddles_ * wet;
   const vr::Vec3 r{dir.x, -dir.y, dir.z};
   float cosI = std::max(0.f, r.y);
