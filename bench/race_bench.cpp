@@ -15,6 +15,8 @@
 //   bench_race [--races N] [--seed S] [--sites K]           headless, N races (default 3)
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_race --window [--frames F]
 //   taskset -c 0,1 ...                                        the 2-core figures
+//   ... --ghost GHOSTS.DAT                                     the same with a ghost riding
+//                                                             (the file's run of the first stage)
 #include <sched.h>
 #include <unistd.h>
 
@@ -98,6 +100,7 @@ struct Options {
   uint32_t seed = 7;
   int sites = 12;
   int windowFrames = 600;  // live race frames measured with --window
+  std::string ghostFile;   // a ghosts.dat to race against, copied into the fresh save folder
 };
 
 // The autoplay, with its own allocations counted apart: it stands in for the player and is
@@ -513,8 +516,11 @@ int main(int argc, char** argv) {
       o.sites = next();
     else if (a == "--frames")
       o.windowFrames = std::max(60, next());
+    else if (a == "--ghost" && i + 1 < argc)
+      o.ghostFile = argv[++i];
     else {
-      std::fprintf(stderr, "usage: bench_race [--window] [--races N] [--seed S] [--sites K] [--frames F]\n");
+      std::fprintf(stderr,
+                   "usage: bench_race [--window] [--races N] [--seed S] [--sites K] [--frames F] [--ghost FILE]\n");
       return 2;
     }
   }
@@ -523,6 +529,15 @@ int main(int argc, char** argv) {
   fs::create_directories(save);
   vr::Files::setSaveFolder(save.string());
   vr::Files::setDataFolder(VR_CONTENT_DIR);  // the build's content
+  if (!o.ghostFile.empty()) {
+    std::error_code copied;
+    fs::copy_file(o.ghostFile, save / "ghosts.dat", copied);
+    if (copied) {
+      std::fprintf(stderr, "bench_race: cannot copy %s: %s\n", o.ghostFile.c_str(), copied.message().c_str());
+      return 2;
+    }
+    std::printf("racing against the ghost in %s\n", o.ghostFile.c_str());
+  }
   int code = o.window ? windowed(o) : headless(o);
   std::error_code ec;
   fs::remove_all(save, ec);

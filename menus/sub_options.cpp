@@ -20,6 +20,7 @@
 #include "progress/profile_manager.h"
 #include "race/car/main_camera.h"
 #include "race/director/engine.h"
+#include "race/ghost/ghost_store.h"
 #include "race/interface/interface.h"
 #include "services/game_center.h"
 #include "services/service_settings.h"
@@ -79,11 +80,12 @@ struct stObserved {
   bool answered = true;
 };
 // Every message the page answers while it is on screen.
-constexpr std::array<stObserved, 22> cOBSERVED = {{
+constexpr std::array<stObserved, 23> cOBSERVED = {{
     {"NTF_BACK_BTN_PRESSED", &clSubOptions::NTF_BACK_BTN_PRESSED},
     {"NTF_BTN_SOUND", &clSubOptions::NTF_BTN_SOUND},
     {"NTF_RESET_TUTORIAL_BTN", &clSubOptions::NTF_RESET_TUTORIAL_BTN},
     {"NTF_BTN_HAPTIC", &clSubOptions::NTF_BTN_HAPTIC},
+    {"NTF_BTN_GHOST", &clSubOptions::NTF_BTN_GHOST},
     {"NTF_BTN_GAME_CENTER", &clSubOptions::NTF_BTN_GAME_CENTER},
     {"NTF_BTN_PRIVACY", &clSubOptions::NTF_BTN_PRIVACY},
     {"NTF_DBG_LANG", &clSubOptions::NTF_DBG_LANG},
@@ -126,6 +128,9 @@ void clSubOptions::declare(vr::TypeBuilder<clSubOptions>& t) {
       .field<&clSubOptions::srHapticIcon>("srHapticIcon")
       .field<&clSubOptions::sprHapticOn>("sprHapticOn")
       .field<&clSubOptions::sprHapticOff>("sprHapticOff")
+      .field<&clSubOptions::srGhostIcon>("srGhostIcon")
+      .field<&clSubOptions::sprGhostOn>("sprGhostOn")
+      .field<&clSubOptions::sprGhostOff>("sprGhostOff")
       .field<&clSubOptions::txtCopyright>("txtCopyright")
       .field<&clSubOptions::btnPrivacy>("btnPrivacy")
       .field<&clSubOptions::btnGameCenter>("btnGameCenter")
@@ -144,6 +149,7 @@ void clSubOptions::onStart() {
   if (vr::TextLabel* l = txtCopyright.get()) l->setText(pCreditLine + "  v" + cAPP_VERSION);
   UpdateSoundVisualState();
   UpdateHapticVisualState();
+  UpdateGhostVisualState();
   show(btnGameCenter, false);
   show(pDebugPanel, false);
 }
@@ -178,6 +184,11 @@ void clSubOptions::UpdateHapticVisualState() {
   const clProfileManager* pm = clGameRefs::pProfileManager.get();
   const bool on = pm && pm->mGetVibration();
   icon->setTextureOverride(on ? sprHapticOn : sprHapticOff);
+}
+
+void clSubOptions::UpdateGhostVisualState() {
+  if (vr::SpriteRenderer* icon = srGhostIcon.get())
+    icon->setTextureOverride(clGhostStore::mEnabled() ? sprGhostOn : sprGhostOff);
 }
 
 void clSubOptions::mCallbackRequestGdprApplicability(bool aResult) { show(btnPrivacy, aResult); }
@@ -244,6 +255,12 @@ void clSubOptions::NTF_BTN_HAPTIC() {
   else
     vr::logLine("WARNING: clSubOptions: no profile; the vibration switch stays as it is");
   UpdateHapticVisualState();
+}
+
+void clSubOptions::NTF_BTN_GHOST() {
+  if (willExit) return;
+  clGhostStore::mSetEnabled(!clGhostStore::mEnabled());
+  UpdateGhostVisualState();
 }
 
 void clSubOptions::NTF_BTN_GAME_CENTER() {

@@ -1,9 +1,9 @@
 #pragma once
 // The options page (menu index 1) and what it carries: sound (effects and music together),
-// vibration, tutorial re-arm, leaderboard, privacy policy, the interface language, a credit
-// line, and debug commands posted by the buttons of a debug panel that shows itself once the
-// sound and tutorial buttons have been pressed pDebugPressCount times (the debug popup opens at
-// the same moment). The debug panel also opens the debug console (clSubDebugConsole) over the
+// vibration, the ghost of the best run, tutorial re-arm, leaderboard, privacy policy, the
+// interface language, a credit line, and debug commands posted by the buttons of a debug panel
+// that shows itself once the sound and tutorial buttons have been pressed pDebugPressCount times
+// (the debug popup opens at the same moment). The debug panel also opens the debug console (clSubDebugConsole) over the
 // page.
 //
 // clLocLabel: a label whose text follows the interface language; any page can use it.
@@ -72,6 +72,9 @@ class clSubOptions : public clSubMenu {
   std::shared_ptr<const vr::Texture> sprSoundOn, sprSoundOff;
   vr::Ref<vr::SpriteRenderer> srHapticIcon;
   std::shared_ptr<const vr::Texture> sprHapticOn, sprHapticOff;
+  // The ghost switch (stored in the ghost file of the save folder).
+  vr::Ref<vr::SpriteRenderer> srGhostIcon;
+  std::shared_ptr<const vr::Texture> sprGhostOn, sprGhostOff;
   vr::Ref<vr::TextLabel> txtCopyright;
   vr::NodeRef btnPrivacy;
   vr::NodeRef btnGameCenter;  // hidden when the page starts
@@ -92,6 +95,7 @@ class clSubOptions : public clSubMenu {
 
   void UpdateSoundVisualState();
   void UpdateHapticVisualState();
+  void UpdateGhostVisualState();
   // Shows the privacy button exactly when aResult.
   void mCallbackRequestGdprApplicability(bool aResult);
   void onSettingsClosed();
@@ -106,6 +110,7 @@ class clSubOptions : public clSubMenu {
   void NTF_BTN_SOUND();
   void NTF_RESET_TUTORIAL_BTN();
   void NTF_BTN_HAPTIC();
+  void NTF_BTN_GHOST();
   void NTF_BTN_GAME_CENTER();
   void NTF_BTN_PRIVACY();
   void NTF_DBG_LANG();

@@ -17,4 +17,5 @@ void registerRaceTypes() {
   registerTutorialTypes();
   // Interpolators and rotating decorations that follow the race's time scale read it here.
   clInterpolator::setScrollFactorSource(+[] { return clEngine::scrollFactor; });
+  registerGhostTypes();
 }

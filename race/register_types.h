@@ -13,3 +13,4 @@ void registerInterfaceTypes();  // in-race interface, gold trails, HUD, rising t
 void registerHostileTypes();    // boss jeep, gunmen, obstacles, shots, health bars, sentries
 void registerGearTypes();       // weapons, inventory, moving decorations
 void registerTutorialTypes();   // tutorial overlay
+void registerGhostTypes();      // the ghost of the best run

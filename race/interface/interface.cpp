@@ -170,6 +170,13 @@ void clInterface::ResetInfo() {
   infoActive = false;
 }
 
+void clInterface::ShowInfo(const std::string& text, float seconds) {
+  if (vr::SceneNode* n = infoRoot.get()) n->setActive(true);
+  if (vr::TextLabel* l = txtInfo.get()) l->setText(text);
+  infoClearTime = seconds;
+  infoActive = true;
+}
+
 void clInterface::DisplayDebugPatternString(const std::string& s) {
   if (vr::TextLabel* l = txtPatternString.get()) l->setText(s);
 }

@@ -83,6 +83,8 @@ class clInterface : public vr::Behaviour {
   // A white trail from a race-world point to a point of the overlay.
   void RequestGoto(vr::Vec3 worldOrigin, vr::Vec3 menuCameraDestination);
   void ResetInfo();
+  // Shows `text` in the info box for `seconds`, then clears it.
+  void ShowInfo(const std::string& text, float seconds);
   void DisplayInfoText(const std::string&) {}
   void DisplayDebugPatternString(const std::string& s);
   void mFireParticle(const std::string& aParticle, vr::Vec3 aPosition);

@@ -1,6 +1,6 @@
 // The options page on its real template, over the real sound, profile and idle managers:
-// the language button relabelling the page, the switches kept in sound.dat and profiles.dat
-// across a restart, the tutorial re-arm, the debug commands, the hidden debug panel with its
+// the language button relabelling the page, the switches kept in sound.dat, profiles.dat and
+// ghosts.dat across a restart, the tutorial re-arm, the debug commands, the hidden debug panel with its
 // popup, the privacy page and the back button.
 #include <chrono>
 #include <fstream>
@@ -11,7 +11,9 @@
 #include "menus/sub_main.h"
 #include "platform/device/browser.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/base/files.h"
 #include "race/car/main_camera.h"
+#include "race/ghost/ghost_store.h"
 #include "services/service_settings.h"
 #include "core/game_defs.h"
 #include "sub_options_fixture.h"
@@ -122,6 +124,17 @@ TEST_F(OptionsTest, VibrationButtonFlipsTheSavedSettingAndItsIcon) {
   tap("Pivot/BtnHaptic");
   EXPECT_EQ(profile->mGetVibration(), before);
   EXPECT_EQ(icon("BtnHaptic"), (before ? page->sprHapticOn : page->sprHapticOff).get());
+}
+
+TEST_F(OptionsTest, GhostButtonFlipsTheSwitchKeptInTheGhostFileAndItsIcon) {
+  EXPECT_EQ(icon("BtnGhost"), page->sprGhostOn.get()) << "ghosts are on without a file";
+  tap("Pivot/BtnGhost");
+  EXPECT_FALSE(clGhostStore::mEnabled());
+  EXPECT_TRUE(vr::Files::exists(clGhostStore::mPath()));
+  EXPECT_EQ(icon("BtnGhost"), page->sprGhostOff.get());
+  tap("Pivot/BtnGhost");
+  EXPECT_TRUE(clGhostStore::mEnabled());
+  EXPECT_EQ(icon("BtnGhost"), page->sprGhostOn.get());
 }
 
 TEST_F(OptionsTest, TutorialResetArmsTheTutorialAndConfirmsInTheChosenLanguage) {

@@ -22,7 +22,7 @@ constexpr float kBayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13,
 StageRenderer::StageRenderer(const StageDesc& d, const Lens& lens, const Scene& scene, int width, int height,
                              int supersample)
     : scene_(scene), lens_(lens), w_(width), h_(height), ss_(std::max(1, supersample)),
-      ground_(d, scene), sky_(d), surfaces_(d, scene) {
+      ground_(d, scene), sky_(d), surfaces_(d, scene), water_(d), wet_(d, scene) {
   speed_ = d.speed;
   const auto& r = subOf(d.look, "render");
   shutter_ = numFrom(r, "shutter", 0.3f) / float(kFps);
@@ -56,7 +56,15 @@ Rgb StageRenderer::sample(const View& v, float sx, float sy, float depth, uint32
     vr::Vec3 hx = (dX - d * (dX.y / d.y)) * groundT, hy = (dY - d * (dY.y / d.y)) * groundT;
     float fx = std::fabs(hx.x) + std::fabs(hy.x) + 1e-4f;
     float fz = std::fabs(hx.z) + std::fabs(hy.z) + 1e-4f + speed_ * shutter_;
-    c = ground_.shade(p.x, p.z, fx, fz, v.pos.x, v.pos.z, yawSin, yawCos);
+    if (water_.covers(p.x)) {
+      c = water_.shade(p, d / len, v.pos, std::max(fx, fz), pixelAngle, sky_);
+    } else {
+      c = ground_.shade(p.x, p.z, fx, fz, v.pos.x, v.pos.z, yawSin, yawCos);
+      if (wet_.covers(p.x)) {
+        Rgb m = wet_.mirrored(p, d / len, std::max(fx, fz), sky_);
+        c = {c.r + m.r, c.g + m.g, c.b + m.b};
+      }
+    }
     dist = groundT * len;
   } else {
     return sky_.color(d / len, v.pos, pixelAngle);

@@ -5,6 +5,8 @@
 #include "tools/stagebuild/raster.h"
 #include "tools/stagebuild/sky.h"
 #include "tools/stagebuild/surfaces.h"
+#include "tools/stagebuild/water.h"
+#include "tools/stagebuild/wet_road.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,6 +42,8 @@ class StageRenderer {
   GroundShader ground_;
   SkyShader sky_;
   SurfaceShader surfaces_;
+  WaterShader water_;
+  WetRoad wet_;
   std::vector<float> gamma_;  // linear [0, 1] in 4096 steps to sRGB, 0..255
 };
 

@@ -33,6 +33,12 @@ Lighting stageLighting(const StageDesc& d) {
 
 namespace {
 
+// Mountains: sharp peaks on the ridge line, and snow above a height.
+struct RidgeLook {
+  float peaks = 0, snowLine = 1e9f;
+  Rgb snow;
+};
+
 class Builder {
  public:
   Builder(const StageDesc& d, Scene& s, uint32_t seed) : d_(d), s_(s), rng_(seed), light_(stageLighting(d)) {}
@@ -42,6 +48,13 @@ class Builder {
   float range(const nlohmann::json& j, const char* key, float a, float b) {
     if (j.contains(key) && j.at(key).is_array()) return range(j.at(key)[0].get<float>(), j.at(key)[1].get<float>());
     return range(a, b);
+  }
+  // The side of the road a scattered object goes on: the description's "side" when it names
+  // one (a sea on the other side), else either at random.
+  int side(const nlohmann::json& j) {
+    int s = u01() < 0.5f ? -1 : 1;
+    if (j.contains("side")) s = j.at("side").get<float>() < 0 ? -1 : 1;
+    return s;
   }
   Rgb color(const nlohmann::json& j, const char* key, Rgb fallback) { return toLinear(rgbFrom(sub(j, key), fallback)); }
   Rgb vary(Rgb c, float amount) {
@@ -126,12 +139,18 @@ class Builder {
 
   // A ridge of hills beside the road on side s, from the foot at x0 to the crest at x1.
   void ridge(int s, float x0, float x1, float zFrom, float zTo, float hMin, float hMax, float plateau, Rgb albedo,
-             float seed) {
+             float seed, const RidgeLook& look) {
     const float step = 30;
     auto height = [&](float z) {
       float h = 0.5f + 0.25f * std::sin(z * 0.0041f + seed) + 0.15f * std::sin(z * 0.0113f + seed * 2.1f) +
                 0.1f * std::sin(z * 0.027f + seed * 3.7f);
       if (plateau > 0) h = std::clamp((h - 0.5f) * plateau + 0.5f, 0.f, 1.f);
+      if (look.peaks > 0) {
+        // A saw of peaks every 90 to 150 units, taller where the ridge is high.
+        float period = 120.f + 30.f * std::sin(seed * 1.7f);
+        float f = std::fabs(std::fmod(z + 1000.f * period + seed * 37.f, period) / period * 2.f - 1.f);
+        h += look.peaks * h * (0.5f - f);
+      }
       return hMin + (hMax - hMin) * h;
     };
     Vec3 inside{float(s) * 1e5f, -1e4f, 0};
@@ -145,6 +164,15 @@ class Builder {
         Vec3 m0{float(s) * (x0 + (x1 - x0) * 0.55f), h0 * 0.35f, z}, m1{float(s) * (x0 + (x1 - x0) * 0.55f), h1 * 0.35f, z + step};
         face({a, b, m1, m0}, inside, scale(albedo, 1.05f));
         face({m0, m1, c, e}, inside, albedo);
+      } else if (look.snowLine < std::max(h0, h1)) {
+        // Split the slope where it crosses the snow line; above it the snow.
+        auto cut = [&](Vec3 foot, Vec3 top) {
+          float u = std::clamp((look.snowLine - foot.y) / (top.y - foot.y), 0.f, 1.f);
+          return foot + (top - foot) * u;
+        };
+        Vec3 me = cut(a, e), mc = cut(b, c);
+        face({a, b, mc, me}, inside, albedo);
+        face({me, mc, c, e}, inside, look.snow);
       } else {
         face({a, b, c, e}, inside, albedo);
       }
@@ -177,15 +205,22 @@ void trees(Builder& b, const nlohmann::json& j, float zEnd) {
   float near = numFrom(j, "minOffset", 9), far = numFrom(j, "maxOffset", 90);
   Rgb leaves = b.color(j, "leaves", {0.2f, 0.42f, 0.15f}), trunk = b.color(j, "trunk", {0.35f, 0.25f, 0.15f});
   float pineShare = numFrom(j, "pineShare", 0.4f);
+  // Snow on the crowns: each tree mixes its leaves with the snow by about this share.
+  Rgb snow = b.color(j, "snow", {0.92f, 0.94f, 0.97f});
+  float snowCover = numFrom(j, "snowCover", 0);
   int count = int(density * (zEnd + 400) / 100);
   for (int i = 0; i < count; ++i) {
     float z = b.range(-100, zEnd + 300);
-    int s = b.u01() < 0.5f ? -1 : 1;
+    int s = b.side(j);
     // More trees close to the road, some far out.
     float u = b.u01();
     float x = s * (near + (far - near) * u * u);
     float h = b.range(j, "height", 5, 11);
     Rgb lc = b.vary(leaves, 0.18f);
+    if (snowCover > 0) {
+      float k = std::clamp(snowCover + b.range(-0.15f, 0.15f), 0.f, 1.f);
+      lc = {lc.r + (snow.r - lc.r) * k, lc.g + (snow.g - lc.g) * k, lc.b + (snow.b - lc.b) * k};
+    }
     float turn = b.range(0, 3.14f);
     b.s_.blobs.push_back({x, z, h * 0.3f, h});
     if (b.u01() < pineShare) {
@@ -211,7 +246,7 @@ void cacti(Builder& b, const nlohmann::json& j, float zEnd) {
   Rgb green = b.color(j, "color", {0.3f, 0.42f, 0.22f});
   for (int i = 0; i < count; ++i) {
     float z = b.range(-100, zEnd + 300);
-    int s = b.u01() < 0.5f ? -1 : 1;
+    int s = b.side(j);
     float u = b.u01();
     float x = s * (numFrom(j, "minOffset", 8) + numFrom(j, "maxOffset", 70) * u * u);
     float h = b.range(j, "height", 2.5f, 6);
@@ -237,7 +272,7 @@ void rocks(Builder& b, const nlohmann::json& j, float zEnd) {
   Rgb col = b.color(j, "color", {0.55f, 0.4f, 0.3f});
   for (int i = 0; i < count; ++i) {
     float z = b.range(-100, zEnd + 300);
-    int s = b.u01() < 0.5f ? -1 : 1;
+    int s = b.side(j);
     float u = b.u01();
     float x = s * (numFrom(j, "minOffset", 7) + numFrom(j, "maxOffset", 80) * u * u);
     float r = b.range(j, "size", 0.4f, 2.5f);
@@ -253,6 +288,65 @@ void poles(Builder& b, const nlohmann::json& j, float zEnd) {
   for (float z = 10; z < zEnd + 300; z += spacing) {
     b.prism({x, 0, z}, 6, 0.14f, 0.11f, h, wood);
     b.box({x - 1.0f, h - 0.8f, z - 0.06f}, {x + 1.0f, h - 0.62f, z + 0.06f}, wood);
+  }
+}
+
+// Palms: a tall leaning trunk and a crown of drooping fronds.
+void palms(Builder& b, const nlohmann::json& j, float zEnd) {
+  if (j.empty()) return;
+  int count = int(numFrom(j, "perHundredMetres", 6) * (zEnd + 400) / 100);
+  Rgb trunk = b.color(j, "trunk", {0.45f, 0.36f, 0.26f}), leaves = b.color(j, "leaves", {0.2f, 0.4f, 0.15f});
+  for (int i = 0; i < count; ++i) {
+    float z = b.range(-100, zEnd + 300);
+    int s = b.side(j);
+    float u = b.u01();
+    float x = s * (numFrom(j, "minOffset", 8) + (numFrom(j, "maxOffset", 40) - numFrom(j, "minOffset", 8)) * u * u);
+    float h = b.range(j, "height", 6, 11);
+    float lean = b.range(-0.12f, 0.12f) * h, turn = b.range(0, 6.28f);
+    b.s_.blobs.push_back({x + lean, z, h * 0.22f, h});
+    // Three segments, each leaning a little further.
+    Vec3 base{x, 0, z};
+    for (int k = 0; k < 3; ++k) {
+      float f0 = float(k) / 3, f1 = float(k + 1) / 3;
+      Vec3 p0 = base + Vec3{lean * f0 * f0, h * f0, 0}, p1 = base + Vec3{lean * f1 * f1, h * f1, 0};
+      float r0 = 0.22f - 0.04f * float(k), r1 = r0 - 0.04f;
+      for (int m = 0; m < 5; ++m) {
+        float a0 = 2 * float(M_PI) * m / 5, a1 = 2 * float(M_PI) * (m + 1) / 5;
+        b.face({p0 + Vec3{std::cos(a0) * r0, 0, std::sin(a0) * r0}, p0 + Vec3{std::cos(a1) * r0, 0, std::sin(a1) * r0},
+                p1 + Vec3{std::cos(a1) * r1, 0, std::sin(a1) * r1}, p1 + Vec3{std::cos(a0) * r1, 0, std::sin(a0) * r1}},
+               (p0 + p1) * 0.5f, trunk);
+      }
+    }
+    Vec3 top = base + Vec3{lean, h, 0};
+    Rgb lc = b.vary(leaves, 0.15f);
+    for (int f = 0; f < 9; ++f) {
+      float a = turn + 2 * float(M_PI) * float(f) / 9;
+      Vec3 dir{std::cos(a), 0, std::sin(a)}, across{-dir.z, 0, dir.x};
+      float len = h * b.range(0.42f, 0.55f);
+      Vec3 mid = top + dir * (len * 0.5f) + Vec3{0, len * 0.12f, 0}, tip = top + dir * len - Vec3{0, len * 0.45f, 0};
+      b.face({top, mid + across * (len * 0.22f), mid}, top - Vec3{0, 1, 0}, lc);
+      b.face({top, mid, mid - across * (len * 0.22f)}, top - Vec3{0, 1, 0}, b.vary(lc, 0.06f));
+      b.face({mid + across * (len * 0.22f), tip, mid - across * (len * 0.22f)}, mid - Vec3{0, 1, 0}, lc);
+    }
+  }
+}
+
+// Guard rails: a steel band on short posts along each named side.
+void barriers(Builder& b, const nlohmann::json& j, float zEnd) {
+  if (j.empty()) return;
+  float off = numFrom(j, "offset", 5), h = numFrom(j, "height", 0.75f), spacing = numFrom(j, "postSpacing", 8);
+  Rgb steel = b.color(j, "color", {0.62f, 0.64f, 0.66f}), post = b.color(j, "postColor", {0.4f, 0.41f, 0.43f});
+  std::vector<int> sides{-1, 1};
+  if (j.contains("sides")) {
+    sides.clear();
+    for (const auto& v : j.at("sides")) sides.push_back(v.get<float>() < 0 ? -1 : 1);
+  }
+  for (int s : sides) {
+    float x = float(s) * off;
+    for (float z = -100; z < zEnd + 300; z += 4 * spacing)
+      b.box({x - 0.05f, h - 0.32f, z}, {x + 0.05f, h, z + 4 * spacing}, steel);
+    for (float z = -100; z < zEnd + 300; z += spacing)
+      b.box({x + float(s) * 0.05f - 0.06f, 0, z - 0.06f}, {x + float(s) * 0.05f + 0.06f, h - 0.05f, z + 0.06f}, post);
   }
 }
 
@@ -328,17 +422,28 @@ Scene buildScene(const StageDesc& d, float roadEndZ, float finishZ) {
   poles(b, sub(sc, "poles"), zEnd);
   streetLights(b, sub(sc, "streetLights"), zEnd, d.roadHalfWidth, s);
   buildings(b, sub(sc, "buildings"), zEnd);
+  palms(b, sub(sc, "palms"), zEnd);
+  barriers(b, sub(sc, "barriers"), zEnd);
   gantry(b, sub(d.look, "finish"), d.roadHalfWidth, finishZ, s);
   const auto& hills = sub(d.look, "hills");
   if (!hills.empty()) {
     Rgb col = b.color(hills, "color", {0.3f, 0.4f, 0.3f});
     float plateau = numFrom(hills, "plateau", 0);
+    RidgeLook look;
+    look.peaks = numFrom(hills, "peaks", 0);
+    look.snowLine = numFrom(hills, "snowLine", 1e9f);
+    look.snow = b.color(hills, "snow", {0.9f, 0.92f, 0.96f});
     for (int layer = 0; layer < 2; ++layer) {
       float x0 = numFrom(hills, "near", 300) + layer * 250, x1 = x0 + 150;
       float hmin = numFrom(hills, "minHeight", 30) * (1 + layer), hmax = numFrom(hills, "maxHeight", 90) * (1 + layer * 0.8f);
       Rgb c = scale(col, layer == 0 ? 1.f : 0.85f);
-      for (int side : {-1, 1})
-        b.ridge(side, x0, x1, -300, zEnd + 1200, hmin, hmax, plateau, c, float(side * 3 + layer * 11));
+      std::vector<int> sides{-1, 1};
+      if (hills.contains("sides")) {
+        sides.clear();
+        for (const auto& v : hills.at("sides")) sides.push_back(v.get<float>() < 0 ? -1 : 1);
+      }
+      for (int side : sides)
+        b.ridge(side, x0, x1, -300, zEnd + 1200, hmin, hmax, plateau, c, float(side * 3 + layer * 11), look);
     }
   }
   // Slice the triangles along z so a frame only looks at what can be in view.

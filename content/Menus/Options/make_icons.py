@@ -4,6 +4,7 @@ library only; the page tints them. Run from this folder: python3 make_icons.py.
 
 SoundOn / SoundOff: a speaker with sound waves, or crossed out.
 HapticOn / HapticOff: a phone with vibration marks, or crossed out.
+GhostOn / GhostOff: a ghost with a wavy hem, or crossed out.
 """
 import math
 import struct
@@ -99,11 +100,22 @@ def buzz(x, y):
     return any(seg_dist(x, y, *m) < 3.5 for m in marks)
 
 
+def ghost(x, y):
+    # A dome over a body whose hem waves in three scallops; two eyes cut out.
+    head = math.hypot(x - 64, y - 52) <= 34 and y <= 52
+    hem = 96 + 8 * math.cos((x - 30) / 68 * 3 * 2 * math.pi)
+    body = 30 <= x <= 98 and 52 <= y <= hem
+    eyes = math.hypot(x - 52, y - 52) < 7 or math.hypot(x - 76, y - 52) < 7
+    return (head or body) and not eyes
+
+
 def main():
     write_png("SoundOn.png", SIZE, SIZE, render(lambda x, y: speaker(x, y) or waves(x, y)))
     write_png("SoundOff.png", SIZE, SIZE, render(lambda x, y: speaker(x, y) or cross(x, y)))
     write_png("HapticOn.png", SIZE, SIZE, render(lambda x, y: phone(x, y) or buzz(x, y)))
     write_png("HapticOff.png", SIZE, SIZE, render(lambda x, y: phone(x, y) or cross(x, y)))
+    write_png("GhostOn.png", SIZE, SIZE, render(ghost))
+    write_png("GhostOff.png", SIZE, SIZE, render(lambda x, y: ghost(x, y) or cross(x, y)))
 
 
 if __name__ == "__main__":

@@ -24,6 +24,8 @@ T = {
     "options": ["OPTIONS", "OPÇÕES", "OPÇÕES", "OPCIONES", "OPTIONS", "设置"],
     "sound": ["SOUND", "SOM", "SOM", "SONIDO", "SON", "声音"],
     "vibration": ["VIBRATION", "VIBRAÇÃO", "VIBRAÇÃO", "VIBRACIÓN", "VIBRATION", "振动"],
+    "ghost": ["GHOST OF BEST RUN", "FANTASMA DO RECORDE", "FANTASMA DO RECORDE", "FANTASMA DEL RÉCORD",
+              "FANTÔME DU RECORD", "最佳纪录幽灵"],
     "tutorial": ["RESET TUTORIAL", "REPOR TUTORIAL", "REINICIAR TUTORIAL", "REINICIAR TUTORIAL",
                  "REVOIR LE TUTORIEL", "重置教程"],
     "language": ["LANGUAGE", "IDIOMA", "IDIOMA", "IDIOMA", "LANGUE", "语言"],
@@ -119,7 +121,7 @@ def page(name, cls, fields, children):
 
 def options():
     ref = lambda n, c: {"node": n, "component": c}
-    rows = [2.9, 1.9, 0.9, -0.1, -1.1]
+    rows = [2.9, 1.98, 1.06, 0.14, -0.78, -1.7]
     wide = [5.0, 0.8]
     debug = [("LVL +1", "NTF_DBG_LVL_UP"), ("LVL -1", "NTF_DBG_LVL_DN"), ("LVL +5", "NTF_DBG_LVL_UP5"),
              ("LVL -5", "NTF_DBG_LVL_DN5"), ("CAM", "NTF_DBG_CAM"),
@@ -142,9 +144,11 @@ def options():
             text("Caption", [0, 0.22, -0.05], T["language"], 20, [1, 0.9, 0.8, 1]),
             text("Text", [0, -0.11, -0.05], T["language_name"], 32, box=470),
         ]),
-        button("BtnPrivacy", [0, rows[4], 0], wide, "NTF_BTN_PRIVACY", T["privacy"]),
-        button("BtnBack", [0, -2.2, 0], [3.0, 0.8], "NTF_BACK_BTN_PRESSED", T["back"], font=40),
-        node("DebugPanel", [0, -3.15, 0], None, dbg),
+        button("BtnGhost", [0, rows[4], 0], wide, "NTF_BTN_GHOST", T["ghost"], font=30,
+               icon="Menus/Options/GhostOn", label_x=0.3),
+        button("BtnPrivacy", [0, rows[5], 0], wide, "NTF_BTN_PRIVACY", T["privacy"]),
+        button("BtnBack", [0, -2.62, 0], [3.0, 0.8], "NTF_BACK_BTN_PRESSED", T["back"], font=40),
+        node("DebugPanel", [0, -3.5, 0], None, dbg),
         text("Copyright", [0, -4.65, 0], "", 24, GREY, loc=False),
     ]
     fields = {
@@ -156,6 +160,9 @@ def options():
         "srHapticIcon": ref("Pivot/BtnHaptic/Icon", "SpriteRenderer"),
         "sprHapticOn": "Menus/Options/HapticOn",
         "sprHapticOff": "Menus/Options/HapticOff",
+        "srGhostIcon": ref("Pivot/BtnGhost/Icon", "SpriteRenderer"),
+        "sprGhostOn": "Menus/Options/GhostOn",
+        "sprGhostOff": "Menus/Options/GhostOff",
         "txtCopyright": ref("Pivot/Copyright", "TextLabel"),
         "btnPrivacy": {"node": "Pivot/BtnPrivacy"},
         "btnGameCenter": {"node": "Pivot/BtnGameCenter"},

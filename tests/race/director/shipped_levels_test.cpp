@@ -83,7 +83,7 @@ TEST_F(ShippedLevelsTest, TableOffersEveryStageBothHandMadeFormsAndGeneratedLeng
     stages.insert(piece->getComponent<clPlatformBase>()->stageIndex);
     world().destroy(piece);
   }
-  EXPECT_EQ(stages, (std::set<int32_t>{0, 1, 2}));
+  EXPECT_EQ(stages, (std::set<int32_t>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(forms.size(), 2u);
   // Generated levels share one pool of links and hubs, so two lengths differ by whole pieces;
   // only a link's length apart can both still end on the filmed finish.

@@ -16,7 +16,7 @@ class ShippedStagesTest : public StageTest {
 };
 
 TEST_F(ShippedStagesTest, EveryStageLoadsWiredWithKeyframesAlongItsVideo) {
-  for (const char* name : {"Countryside", "DesertDusk", "CityNight"}) {
+  for (const char* name : {"Countryside", "DesertDusk", "CityNight", "SnowPass", "CoastSunset", "RainMotorway"}) {
     SCOPED_TRACE(name);
     const std::string path = std::string("Stages/") + name;
     vr::SceneNode* n = vr::instantiate(vr::NodeTemplate(path), nullptr);

@@ -309,7 +309,8 @@ TEST_F(MainMenuPictureTest, OptionsPageShowsItsButtonsAndChineseLabelsAsGlyphs) 
   } pills[] = {
       {"Pivot/BtnSound", 2.1f, cORANGE},       {"Pivot/BtnHaptic", 2.1f, cORANGE},
       {"Pivot/BtnTutorial", -2.1f, cORANGE},   {"Pivot/BtnLanguage", 2.1f, cORANGE},
-      {"Pivot/BtnPrivacy", -2.1f, cORANGE},    {"Pivot/BtnBack", 1.2f, cORANGE},
+      {"Pivot/BtnGhost", 2.1f, cORANGE},       {"Pivot/BtnPrivacy", -2.1f, cORANGE},
+      {"Pivot/BtnBack", 1.2f, cORANGE},
   };
   for (const auto& p : pills)
     EXPECT_GT(pics.share(cam(), at(p.path, p.dx), p.colour), 0.9)

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tools/stagebuild/coin_lines.h"
 #include "tools/stagebuild/keyframes.h"
 #include "tools/stagebuild/race_sim.h"
+#include "tools/stagebuild/scene.h"
 #include "tools/stagebuild/stage_build.h"
 #include "tools/stagebuild/stage_desc.h"
 #include "tools/stagebuild/stage_template.h"
@@ -305,6 +307,41 @@ TEST_F(StageCheckTest, AStageRendersOnlyWithEnoughBotsAndSoundCoinLines) {
   EXPECT_FALSE(check(write(bots(4), coins))) << "too few bots";
   EXPECT_FALSE(check(write(bots(5), json::array({{{"x", 0}, {"z", 130}, {"count", 4}}})))) << "coins on a bot";
   EXPECT_FALSE(check(write(bots(5), json::array({{{"x", 0}, {"z", 100}, {"count", 0}}})))) << "an empty line";
+}
+
+// Every shipped description passes the checks that gate its render: the keyframes reproduce
+// the filming camera, holding wins with room to pass, coasting loses, the coins lie clear.
+TEST(ShippedStageDescriptions, EveryOnePassesTheBuildersChecks) {
+  BuildOptions o;
+  o.contentDir = VR_CONTENT_DIR;
+  int seen = 0;
+  for (const auto& e : std::filesystem::directory_iterator(STAGEBUILD_STAGES_DIR)) {
+    if (e.path().extension() != ".json") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    ++seen;
+    EXPECT_TRUE(checkStage(e.path().string(), o));
+  }
+  EXPECT_GT(seen, 0);
+}
+
+// Scenery told to keep to one side of the road stays there: with the sea on the right, no
+// tree, rock or palm stands in the water.
+TEST(StageScenery, ObjectsKeptToOneSideStayOffTheWater) {
+  StageDesc d = tinyStage();
+  d.look = json::parse(R"({"water": {"side": 1, "shore": 7.5},
+    "scenery": {"seed": 3,
+      "trees": {"perHundredMetres": 30, "minOffset": 12, "maxOffset": 60, "side": -1},
+      "rocks": {"perHundredMetres": 30, "minOffset": 12, "maxOffset": 60, "side": -1},
+      "palms": {"perHundredMetres": 20, "minOffset": 6, "maxOffset": 7, "side": 1}}})");
+  Scene s = buildScene(d, 600, 560);
+  size_t right = 0;
+  // Every scattered object leaves its footprint for the ground's shadows.
+  for (const Blob& b : s.blobs) {
+    if (b.x > 0) ++right;
+    // A palm's crown may lean out over the shore; anything else beyond it stands in the water.
+    EXPECT_LT(b.x, 7.5f + 1.5f) << "an object stands in the water at z " << b.z;
+  }
+  EXPECT_GT(right, 0u) << "the palms are on the sea side";
 }
 
 }  // namespace
