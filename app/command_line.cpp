@@ -33,7 +33,7 @@ std::string usageText() {
          "  --frames N            stop after N frames (default: run until quit)\n"
          "  --dt SECONDS          headless time step, above 0 and at most 1/3 (default 1/60)\n"
          "  --save-dir DIR        folder for saved files (default: the user's data folder)\n"
-         "  --content DIR         content folder (default: the build's content/)\n"
+         "  --content DIR         content folder (default: found from the executable, below)\n"
          "  --log FILE            also append the whole log to FILE (each run also writes one\n"
          "                        to the save folder, the last 5 kept)\n"
          "  --platform NAME       desktop, android, ios or editor (default desktop)\n"
@@ -48,10 +48,20 @@ std::string usageText() {
          "  --screenshot-scale K  capture at K times the resolution (1 to 8)\n"
          "  --verbose             show every log line on the terminal, not only warnings,\n"
          "                        errors and status\n"
+         "  --version             print the version\n"
          "  -h, --help            show this text\n"
          "Without --frames the game runs until it quits, its window closes, the input script\n"
-         "quits or the process gets SIGINT/SIGTERM.\n";
+         "quits or the process gets SIGINT/SIGTERM. Screenshots need a window (not --headless).\n"
+         "Files:\n"
+         "  saves and run logs    $XDG_DATA_HOME/velocrun, else ~/.local/share/velocrun (or\n"
+         "                        --save-dir): profiles.dat, sound.dat, settings.json and\n"
+         "                        velocrun-<date>-<time>-<pid>.log of each run\n"
+         "  content               content/ beside the executable (a build tree), else\n"
+         "                        <prefix>/share/velocrun for <prefix>/bin/velocrun\n"
+         "Exit codes: 0 done, 2 bad command line or unusable file, 3 broken installation.\n";
 }
+
+std::string versionText() { return std::string("velocrun ") + VR_VERSION + "\n"; }
 
 ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
   ParsedCommandLine r;
@@ -69,7 +79,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
       return r;
     };
     bool flag = name == "--headless" || name == "--summary" || name == "--verbose" || name == "--help" ||
-                name == "-h";
+                name == "-h" || name == "--version";
     bool valued = name == "--frames" || name == "--dt" || name == "--save-dir" ||
                   name == "--content" || name == "--log" || name == "--platform" ||
                   name == "--input" || name == "--set" || name == "--autoplay" ||
@@ -84,6 +94,7 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
       if (name == "--summary") o.summary = true;
       if (name == "--verbose") o.verbose = true;
       if (name == "--help" || name == "-h") o.help = true;
+      if (name == "--version") o.version = true;
       continue;
     }
     std::string_view value;

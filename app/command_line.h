@@ -3,7 +3,7 @@
 //   velocrun [--headless] [--frames N] [--dt SECONDS] [--save-dir DIR] [--content DIR]
 //            [--log FILE] [--platform desktop|android|ios|editor] [--summary]
 //            [--input SCRIPT.json] [--set KEY=VALUE]... [--autoplay best|coast] [--races N]
-//            [--seed S] [--record FILE] [--verbose] [--help]
+//            [--seed S] [--record FILE] [--verbose] [--version] [--help]
 // Values may follow as the next argument or after '=' ("--frames=30").
 #include <cstdint>
 #include <optional>
@@ -21,7 +21,7 @@ struct CommandLine {
   int64_t frames = -1;  // -1: run until quit is requested (window closed, script, signal)
   double dt = 1.0 / 60.0;  // headless time step
   std::string saveDir;     // empty: the default save folder
-  std::string contentDir;  // empty: the build's content folder
+  std::string contentDir;  // empty: the content found from the executable's place
   std::string logFile;     // empty: no log file besides the run's own in the save folder
   PlatformChoice platform;
   bool summary = false;
@@ -33,6 +33,7 @@ struct CommandLine {
   std::string recordFile;   // empty: no recording; else the input seen, written as an input script
   bool verbose = false;     // the terminal shows every log line, not only warnings, errors and status
   bool help = false;
+  bool version = false;
 };
 
 struct ParsedCommandLine {
@@ -43,7 +44,9 @@ struct ParsedCommandLine {
 
 // Parses the arguments after the program name. Never exits; the first bad argument sets `error`.
 ParsedCommandLine parseCommandLine(std::span<const std::string_view> args);
-// The usage text printed by --help and after an error.
+// The usage text printed by --help and after an error: the options, the folders, the exit codes.
 std::string usageText();
+// "velocrun <version>\n", printed by --version.
+std::string versionText();
 
 }  // namespace vr

@@ -16,6 +16,7 @@
 #include "app/run_summary.h"
 #include "app/seeded_clock.h"
 #include "app/start_scene.h"
+#include "platform/base/content_folder.h"
 #include "platform/base/files.h"
 #include "platform/base/leak_suppressions.h"
 #include "platform/base/log.h"
@@ -81,8 +82,8 @@ int main(int argc, char** argv) {
   vr::ParsedCommandLine parsed = vr::parseCommandLine(args);
   if (!parsed.ok()) return usageError(parsed.error);
   const vr::CommandLine& o = parsed.options;
-  if (o.help) {
-    std::fputs(vr::usageText().c_str(), stdout);
+  if (o.help || o.version) {
+    std::fputs((o.help ? vr::usageText() : vr::versionText()).c_str(), stdout);
     return 0;
   }
 
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(o.contentDir, ec))
       return fail("content folder '" + o.contentDir + "' does not exist");
     vr::Files::setDataFolder(o.contentDir);
+  } else if (std::string where = vr::missingContentNote(); !where.empty()) {
+    vr::logLine("velocrun: " + where);
+    return 3;
   }
   const std::string content = vr::Files::dataFolder();
 

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(saveDir, ec);
   std::filesystem::create_directories(saveDir, ec);
   vr::Files::setSaveFolder(saveDir);
+  vr::Files::setDataFolder(VR_CONTENT_DIR);  // the build's content
   vr::logcfg::setStderr(false);
 
   vr::EngineConfig config;

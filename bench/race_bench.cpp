@@ -522,6 +522,7 @@ int main(int argc, char** argv) {
   fs::path save = fs::temp_directory_path() / ("vr_race_bench_" + std::to_string(getpid()));
   fs::create_directories(save);
   vr::Files::setSaveFolder(save.string());
+  vr::Files::setDataFolder(VR_CONTENT_DIR);  // the build's content
   int code = o.window ? windowed(o) : headless(o);
   std::error_code ec;
   fs::remove_all(save, ec);

@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth x11-utils
   fonts-wqy-microhei fonts-dejavu-core
   sox openssl ca-certificates
+  appstream desktop-file-utils debootstrap
 )
 
 missing=()

@@ -126,10 +126,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string sourceRoot() {
-  std::string root = VR_CONTENT_DIR;
-  return root.substr(0, root.size() - std::strlen("content"));
-}
+std::string sourceRoot() { return std::string(VR_SOURCE_DIR) + "/"; }
 
 struct Location {
   std::string function, file;  // file as addr2line prints it ("??" when unknown)

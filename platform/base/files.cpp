@@ -14,11 +14,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/base/content_folder.h"
 #include "platform/base/log.h"
-
-#ifndef VR_CONTENT_DIR
-#define VR_CONTENT_DIR "content"
-#endif
 
 namespace vr {
 namespace {
@@ -46,6 +43,17 @@ std::string defaultSaveFolder() {
     return "velocrun";
   }
   return trimSlashes(h) + "/.local/share/velocrun";
+}
+
+// The content found from the executable's place; the first candidate when none holds the
+// content, so that the failed loads name a folder.
+std::string defaultDataFolder() {
+  static const std::string folder = [] {
+    const std::vector<std::string> candidates = contentFolderCandidates(executablePath());
+    const std::string found = firstContentFolder(candidates);
+    return found.empty() ? candidates.front() : found;
+  }();
+  return folder;
 }
 
 std::string errnoText(const std::string& what, const std::string& path, int e) {
@@ -115,7 +123,7 @@ void Files::setSaveFolder(const std::string& path) {
 
 std::string Files::dataFolder() {
   std::lock_guard lock(gMutex);
-  return gDataOverride.empty() ? trimSlashes(VR_CONTENT_DIR) : gDataOverride;
+  return gDataOverride.empty() ? defaultDataFolder() : gDataOverride;
 }
 
 void Files::setDataFolder(const std::string& path) {

@@ -16,7 +16,8 @@ class Files {
   static std::string saveFolder();
   // Replaces the save folder (the command line's --save-dir, tests); empty goes back to the default.
   static void setSaveFolder(const std::string& path);
-  // The read-only content root, without a trailing "/"; the build's content folder unless set.
+  // The read-only content root, without a trailing "/": the one set, else the one found from the
+  // executable's place (content_folder.h).
   static std::string dataFolder();
   // Replaces the content root (the command line's --content, tests); empty goes back to the default.
   static void setDataFolder(const std::string& path);

@@ -1,9 +1,13 @@
 // The command line parser: every option, its value forms and the errors.
 #include "app/command_line.h"
+#include "core/game_defs.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,7 @@ TEST(CommandLineTest, GoodArgumentsSetTheirOption) {
       {{"--seed=4294967295"}, [](const CommandLine& o) { return o.seed == 4294967295u; }},
       {{"--record", "r.json"}, [](const CommandLine& o) { return o.recordFile == "r.json"; }},
       {{"--verbose"}, [](const CommandLine& o) { return o.verbose; }},
+      {{"--version"}, [](const CommandLine& o) { return o.version && !o.help; }},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -102,6 +107,7 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
       {{"--seed", "4294967296"}, "--seed needs a whole number"},
       {{"--record"}, "'--record' needs a value"},
       {{"--verbose=1"}, "'--verbose' takes no value"},
+      {{"--version=2"}, "'--version' takes no value"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -117,9 +123,28 @@ TEST(CommandLineTest, UsageListsEveryOption) {
   std::string usage = usageText();
   for (const char* opt : {"--headless", "--frames", "--dt", "--save-dir", "--content", "--log",
                           "--platform", "--summary", "--input", "--autoplay", "--races", "--seed",
-                          "--record", "--verbose", "--help"})
+                          "--record", "--verbose", "--version", "--help"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
+
+// The man page documents every option that --help lists (roff writes "--" as "\-\-").
+TEST(CommandLineTest, ManPageDocumentsEveryOptionOfTheUsage) {
+  std::ifstream in(std::string(VR_SOURCE_DIR) + "/packaging/velocrun.6");
+  ASSERT_TRUE(in);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string usage = usageText();
+  const std::regex option("--[a-z][a-z-]*");
+  int seen = 0;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it) {
+    std::string roff;
+    for (char c : it->str()) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.find(roff), std::string::npos) << it->str() << " is not in the man page";
+    ++seen;
+  }
+  EXPECT_GT(seen, 10);
+}
+
+TEST(CommandLineTest, VersionIsTheGames) { EXPECT_EQ(versionText(), std::string("velocrun ") + clGameDefs::cVERSION + "\n"); }
 
 }  // namespace
 }  // namespace vr

@@ -19,6 +19,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -73,7 +75,17 @@ bool upToDate(const Prepared& p, const BuildOptions& o, const std::string& diges
   Stamp s;
   if (!readStamp(stagePath(o, p.d, ".stamp"), s) || s.inputs != digest) return false;
   std::error_code ec;
-  return fs::file_size(stagePath(o, p.d, ".mp4"), ec) > 0 && !ec && fs::exists(stagePath(o, p.d, ".json"));
+  return fs::file_size(stagePath(o, p.d, ".mp4"), ec) > 0 && !ec;
+}
+
+// The template follows from the description and the keyframes alone: a current video whose
+// template is missing or stale (a video kept from an older build folder) needs no render.
+bool writeTemplate(const Prepared& p, const BuildOptions& o) {
+  const std::string path = stagePath(o, p.d, ".json");
+  const std::string json = stageTemplate(p.d, p.keys, p.finishZ).dump(2) + "\n";
+  std::string old;
+  if (std::ifstream in{path, std::ios::binary}) old.assign(std::istreambuf_iterator<char>(in), {});
+  return old == json || writeFileAtomic(path, json);
 }
 
 // Serialises builds of the same stage from several build folders sharing one content folder.
@@ -249,17 +261,17 @@ int buildStage(const std::string& descPath, const BuildOptions& o) {
     return 1;
   }
   const std::string digest = inputsDigest(descPath, o);
-  if (!o.force && upToDate(p, o, digest)) {
-    // Newer than the builder binary now, so the build tool stops asking.
-    std::error_code tec;
-    fs::last_write_time(stagePath(o, p.d, ".stamp"), fs::file_time_type::clock::now(), tec);
-    std::printf("%s: up to date\n", p.d.name.c_str());
-    return 0;
-  }
   std::error_code ec;
   fs::create_directories(o.contentDir + "/Stages", ec);
   StageLock lock(stagePath(o, p.d, ".lock.tmp"));
-  if (!o.force && upToDate(p, o, digest)) {  // built meanwhile by another build folder
+  if (!o.force && upToDate(p, o, digest)) {  // perhaps built meanwhile by another build folder
+    if (!writeTemplate(p, o)) {
+      std::fprintf(stderr, "stagebuild: cannot write the template of %s\n", p.d.name.c_str());
+      return 1;
+    }
+    // Newer than the builder binary now, so the build tool stops asking.
+    std::error_code tec;
+    fs::last_write_time(stagePath(o, p.d, ".stamp"), fs::file_time_type::clock::now(), tec);
     std::printf("%s: up to date\n", p.d.name.c_str());
     return 0;
   }
@@ -280,9 +292,8 @@ int buildStage(const std::string& descPath, const BuildOptions& o) {
     std::fprintf(stderr, "stagebuild: cannot write %s: %s\n", mp4.c_str(), ec.message().c_str());
     return 1;
   }
-  std::string json = stageTemplate(p.d, p.keys, p.finishZ).dump(2) + "\n";
   Stamp st{digest, p.tm.frameCount, o.width, o.height, kFps};
-  if (!writeFileAtomic(stagePath(o, p.d, ".json"), json) || !writeStamp(stagePath(o, p.d, ".stamp"), st)) {
+  if (!writeTemplate(p, o) || !writeStamp(stagePath(o, p.d, ".stamp"), st)) {
     std::fprintf(stderr, "stagebuild: cannot write the template or stamp of %s\n", p.d.name.c_str());
     return 1;
   }

@@ -1,12 +1,13 @@
 #pragma once
 // Building one stage: check its keyframes and its race, render the drive, encode the video
-// and write the template and the stamp into content/Stages/.
+// and write the template and the stamp into the Stages/ folder of the content folder given
+// (the build's own, never the source tree's).
 #include <string>
 
 namespace stagebuild {
 
 struct BuildOptions {
-  std::string contentDir;  // the game's content folder
+  std::string contentDir;  // the game's content folder: the start scene is read, Stages/ written
   std::string sourceDir;   // the builder's sources, for the stamp
   int width = 384, height = 512, supersample = 2;
   int threads = 0;         // 0: one per core

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kContent = VR_CONTENT_DIR;
-const fs::path kSynth = fs::path(VR_CONTENT_DIR).parent_path() / "tools" / "synth";
+const fs::path kSynth = fs::path(VR_SOURCE_DIR) / "tools" / "synth";
 constexpr const char* kRegenerate = "run: cmake --build <build-dir> --target sounds";
 
 vr_synth::Stamp LoadStamp() {

@@ -1,4 +1,4 @@
-// The stage templates and videos that the stage builder wrote into content/Stages/, checked
+// The stage templates and videos that the stage builder wrote into the build's content folder, checked
 // the way the game will use them: the templates load with the game's own types, keyframe poses
 // projected with the game's own rotation math and the start scene's lens land on the painted
 // road edges and the finish line in the decoded video frames, the coins lie on the road, and
