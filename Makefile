@@ -29,9 +29,11 @@ test: build
 # The suite once more under address and undefined-behaviour sanitizers. Line tables (-g1) and
 # -O1 keep the reports' file:line while compiling in about half the time of the full build.
 # The stage videos are the plain build's (rendering them with a sanitized builder is slow).
+ASAN_STAGES = -DVR_STAGE_DIR=$(CURDIR)/$(BUILD)/content/Stages
 asan-test:
 	@$(MAKE) --no-print-directory build-game
-	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DVR_SANITIZE=ON -DVR_BUILD_BENCH=OFF -DVR_STAGE_DIR=$(CURDIR)/$(BUILD)/content/Stages '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG' '-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG'"
+	@[ ! -f build-asan/CMakeCache.txt ] || cmake -S . -B build-asan $(ASAN_STAGES) >/dev/null
+	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DVR_SANITIZE=ON -DVR_BUILD_BENCH=OFF $(ASAN_STAGES) '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG' '-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG'"
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done
