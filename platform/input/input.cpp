@@ -1,6 +1,7 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/base/log.h"
 #include "platform/base/platform_id.h"
@@ -15,6 +16,28 @@ constexpr const char* kKeyNames[] = {"Unknown", "Escape", "Return", "Space", "Ba
     "Num3", "Num4", "Num5", "Num6", "Num7", "Num8", "Num9", "LeftAlt", "RightAlt"};
 static_assert(std::size(kKeyNames) == size_t(Key::RightAlt) + 1, "one name per key");
 
+constexpr const char* kPadButtonNames[] = {"A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick",
+    "RightStick", "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+static_assert(std::size(kPadButtonNames) == kPadButtonCount, "one name per pad button");
+constexpr const char* kPadAxisNames[] = {"LeftX", "LeftY", "RightX", "RightY", "TriggerLeft", "TriggerRight"};
+static_assert(std::size(kPadAxisNames) == kPadAxisCount, "one name per pad axis");
+
+// A stick or trigger this far from rest is a deliberate use of the pad.
+constexpr float kAxisInUse = 0.5f;
+
+// A key or pad button goes down or up; false when it already changed this frame (it waits).
+template <size_t N>
+bool applyPress(std::bitset<N>& held, std::bitset<N>& changed, std::bitset<N>& down, std::bitset<N>& up, size_t i,
+                bool pressed, bool& keysInUse) {
+  if (held.test(i) == pressed) return true;  // repeats change nothing
+  if (changed.test(i)) return false;
+  held.set(i, pressed);
+  changed.set(i);
+  (pressed ? down : up).set(i);
+  if (pressed) keysInUse = true;
+  return true;
+}
+
 bool isEnded(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
 
 }  // namespace
@@ -28,6 +51,28 @@ Key keyFromName(std::string_view name) {
 const char* keyName(Key k) {
   size_t i = size_t(k);
   return i < std::size(kKeyNames) ? kKeyNames[i] : "Unknown";
+}
+
+std::optional<PadButton> padButtonFromName(std::string_view name) {
+  for (size_t i = 0; i < std::size(kPadButtonNames); ++i)
+    if (name == kPadButtonNames[i]) return PadButton(i);
+  return std::nullopt;
+}
+
+std::optional<PadAxis> padAxisFromName(std::string_view name) {
+  for (size_t i = 0; i < std::size(kPadAxisNames); ++i)
+    if (name == kPadAxisNames[i]) return PadAxis(i);
+  return std::nullopt;
+}
+
+const char* padButtonName(PadButton b) {
+  size_t i = size_t(b);
+  return i < std::size(kPadButtonNames) ? kPadButtonNames[i] : "Unknown";
+}
+
+const char* padAxisName(PadAxis a) {
+  size_t i = size_t(a);
+  return i < std::size(kPadAxisNames) ? kPadAxisNames[i] : "Unknown";
 }
 
 Input::Input() {
@@ -104,6 +149,25 @@ void Input::pushKey(Key k, bool down) {
   queue_.push_back({EventKind::Key, down, TouchPhase::Began, int(k), {}});
 }
 
+void Input::pushPadButton(PadButton b, bool down) {
+  if (size_t(b) >= kPadButtonCount) return;
+  if (observer_) observer_->onPadButton(framesBegun_, b, down);
+  queue_.push_back({EventKind::PadButton, down, TouchPhase::Began, int(b), {}});
+}
+
+void Input::pushPadAxis(PadAxis a, float value) {
+  if (size_t(a) >= kPadAxisCount || !(value == value)) return;  // NaN: no reading at all
+  const bool trigger = a == PadAxis::TriggerLeft || a == PadAxis::TriggerRight;
+  value = std::clamp(value, trigger ? 0.f : -1.f, 1.f);
+  if (observer_) observer_->onPadAxis(framesBegun_, a, value);
+  queue_.push_back({EventKind::PadAxis, false, TouchPhase::Began, int(a), {value, 0}});
+}
+
+void Input::pushFocus(bool focused) {
+  if (observer_) observer_->onFocus(framesBegun_, focused);
+  queue_.push_back({EventKind::Focus, focused, TouchPhase::Began, 0, {}});
+}
+
 void Input::pushText(std::string_view utf8) {
   if (observer_) observer_->onText(framesBegun_, utf8);
   pendingText_.append(utf8);
@@ -124,6 +188,15 @@ void Input::reset() {
   keysDown_.reset();
   keysUp_.reset();
   keysChanged_.reset();
+  pad_.reset();
+  padDown_.reset();
+  padUp_.reset();
+  padChanged_.reset();
+  axes_.fill(0);
+  axesPrev_.fill(0);
+  focused_ = true;
+  focusLost_ = false;
+  keysInUse_ = false;
   mouseHeld_.fill(false);
   mouseChanged_.fill(false);
   fire_.fill(false);
@@ -182,6 +255,7 @@ bool Input::apply(const Event& e, bool mirror) {
       if (mouseChanged_[b]) return false;
       mouseHeld_[b] = e.down;
       mouseChanged_[b] = true;
+      if (e.down) keysInUse_ = false;
       if (b == 0 && mirror)
         applyTouch(kMouseFingerId, e.down ? TouchPhase::Began : TouchPhase::Ended, mouse_, true);
       return true;
@@ -193,16 +267,22 @@ bool Input::apply(const Event& e, bool mirror) {
           t->touch.position = mouse_;
       return true;
     case EventKind::Touch:
+      if (e.phase == TouchPhase::Began) keysInUse_ = false;
       return applyTouch(e.code, e.phase, e.position, false);
-    case EventKind::Key: {
-      size_t k = size_t(e.code);
-      if (keys_.test(k) == e.down) return true;
-      if (keysChanged_.test(k)) return false;
-      keys_.set(k, e.down);
-      keysChanged_.set(k);
-      (e.down ? keysDown_ : keysUp_).set(k);
+    case EventKind::Key:
+      return applyPress(keys_, keysChanged_, keysDown_, keysUp_, size_t(e.code), e.down, keysInUse_);
+    case EventKind::PadButton:
+      return applyPress(pad_, padChanged_, padDown_, padUp_, size_t(e.code), e.down, keysInUse_);
+    case EventKind::PadAxis: {
+      float& v = axes_[size_t(e.code)];
+      if (std::fabs(e.position.x) >= kAxisInUse && std::fabs(v) < kAxisInUse) keysInUse_ = true;
+      v = e.position.x;
       return true;
     }
+    case EventKind::Focus:
+      if (focused_ && !e.down) focusLost_ = true;
+      focused_ = e.down;
+      return true;
   }
   return true;
 }
@@ -213,6 +293,11 @@ void Input::beginFrame() {
   keysDown_.reset();
   keysUp_.reset();
   keysChanged_.reset();
+  padDown_.reset();
+  padUp_.reset();
+  padChanged_.reset();
+  axesPrev_ = axes_;
+  focusLost_ = false;
   mouseChanged_.fill(false);
   firePrev_ = fire_;
   text_.swap(pendingText_);
@@ -232,6 +317,7 @@ void Input::beginFrame() {
 
   // Apply in order; once an input has to wait, its later events wait too so order holds.
   std::bitset<kKeyCount> keyWaits;
+  std::bitset<kPadButtonCount> padWaits;
   bool mouseWaits = false;
   int fingerWaits[16];
   int fingerWaitCount = 0;
@@ -248,6 +334,9 @@ void Input::beginFrame() {
       case EventKind::MouseMove: waiting = mouseWaits; break;
       case EventKind::Touch: waiting = fingerWaiting(e.code); break;
       case EventKind::Key: waiting = keyWaits.test(size_t(e.code)); break;
+      case EventKind::PadButton: waiting = padWaits.test(size_t(e.code)); break;
+      case EventKind::PadAxis:
+      case EventKind::Focus: break;
     }
     if (!waiting && apply(e, mirror)) continue;
     carry_.push_back(e);
@@ -258,6 +347,9 @@ void Input::beginFrame() {
         if (!fingerWaiting(e.code) && fingerWaitCount < 16) fingerWaits[fingerWaitCount++] = e.code;
         break;
       case EventKind::Key: keyWaits.set(size_t(e.code)); break;
+      case EventKind::PadButton: padWaits.set(size_t(e.code)); break;
+      case EventKind::PadAxis:
+      case EventKind::Focus: break;
     }
   }
   queue_.swap(carry_);

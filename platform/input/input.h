@@ -44,6 +44,21 @@ Key keyFromName(std::string_view name);
 // The enumerator name of a key ("Unknown" for Key::Unknown).
 const char* keyName(Key k);
 
+// The buttons of a game controller, in the standard layout (A is the lower face button).
+enum class PadButton { A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DPadUp, DPadDown, DPadLeft, DPadRight };
+// Its axes: sticks from -1 to 1 (x to the right, y up), triggers from 0 to 1.
+enum class PadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight };
+inline constexpr size_t kPadButtonCount = size_t(PadButton::DPadRight) + 1;
+inline constexpr size_t kPadAxisCount = size_t(PadAxis::TriggerRight) + 1;
+
+// The button or axis of an enumerator name ("A", "Start", "DPadUp"; "LeftX", "TriggerRight");
+// nullopt for anything else.
+std::optional<PadButton> padButtonFromName(std::string_view name);
+std::optional<PadAxis> padAxisFromName(std::string_view name);
+const char* padButtonName(PadButton b);
+const char* padAxisName(PadAxis a);
+
 // Sees every event pushed into Input, as it is pushed (a recorder writes them as a script).
 class InputObserver {
  public:
@@ -54,6 +69,9 @@ class InputObserver {
   virtual void onTouch(int64_t frame, int fingerId, TouchPhase phase, Vec2 position) = 0;
   virtual void onKey(int64_t frame, Key k, bool down) = 0;
   virtual void onText(int64_t frame, std::string_view utf8) = 0;
+  virtual void onPadButton(int64_t, PadButton, bool) {}
+  virtual void onPadAxis(int64_t, PadAxis, float) {}
+  virtual void onFocus(int64_t, bool) {}
 };
 
 class Input {
@@ -81,6 +99,19 @@ class Input {
   bool getKeyUp(Key k) const { return keysUp_.test(size_t(k)); }
   // Text typed before this frame started (UTF-8); empty when none.
   std::string_view textThisFrame() const { return text_; }
+  // Game controllers: every connected pad counts as one (the backend merges them).
+  bool getPadButton(PadButton b) const { return pad_.test(size_t(b)); }
+  bool getPadButtonDown(PadButton b) const { return padDown_.test(size_t(b)); }
+  bool getPadButtonUp(PadButton b) const { return padUp_.test(size_t(b)); }
+  float padAxis(PadAxis a) const { return axes_[size_t(a)]; }
+  // The axis as it was at the previous frame's start (edges of a stick pushed past a point).
+  float padAxisPrevious(PadAxis a) const { return axesPrev_[size_t(a)]; }
+  // Whether the window has the keyboard focus and is not minimised (true without a window).
+  bool windowFocused() const { return focused_; }
+  // The window lost its focus (or was minimised) since the previous frame start.
+  bool focusLostThisFrame() const { return focusLost_; }
+  // The latest press came from a key or a pad, not from the mouse or a finger.
+  bool keysInUse() const { return keysInUse_; }
 
   // -- fed by backends and scripted input; queued, applied at the next frame start --
   void pushMouseButton(int button, bool down);  // 0 = left; others outside 0..4 are ignored
@@ -88,6 +119,10 @@ class Input {
   void pushTouch(int fingerId, TouchPhase phase, Vec2 position);
   void pushKey(Key k, bool down);
   void pushText(std::string_view utf8);
+  void pushPadButton(PadButton b, bool down);
+  void pushPadAxis(PadAxis a, float value);  // clamped to the axis's range
+  // The window gained (true) or lost (false) the focus; minimising counts as a loss.
+  void pushFocus(bool focused);
 
   // Every pushed event is shown to `observer` from now on (null: none). Not owned.
   void setObserver(InputObserver* observer) { observer_ = observer; }
@@ -104,7 +139,7 @@ class Input {
 
  private:
   static constexpr size_t kKeyCount = size_t(Key::RightAlt) + 1;
-  enum class EventKind : uint8_t { MouseButton, MouseMove, Touch, Key };
+  enum class EventKind : uint8_t { MouseButton, MouseMove, Touch, Key, PadButton, PadAxis, Focus };
   struct Event {
     EventKind kind;
     bool down = false;
@@ -132,6 +167,9 @@ class Input {
   std::string pendingText_;
   std::string text_;
   std::bitset<kKeyCount> keys_, keysDown_, keysUp_, keysChanged_;
+  std::bitset<kPadButtonCount> pad_, padDown_, padUp_, padChanged_;
+  std::array<float, kPadAxisCount> axes_{}, axesPrev_{};
+  bool focused_ = true, focusLost_ = false, keysInUse_ = false;
   std::array<bool, kMouseButtons> mouseHeld_{};
   std::array<bool, kMouseButtons> mouseChanged_{};
   std::array<bool, 3> fire_{}, firePrev_{};

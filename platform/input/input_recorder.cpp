@@ -70,6 +70,19 @@ void InputRecorder::onText(int64_t frame, std::string_view utf8) {
   lines_.push_back(head(frame) + "\"text\": " + quoted(utf8) + " }");
 }
 
+void InputRecorder::onPadButton(int64_t frame, PadButton b, bool down) {
+  lines_.push_back(head(frame) + (down ? "\"padDown\": " : "\"padUp\": ") + quoted(padButtonName(b)) + " }");
+}
+
+void InputRecorder::onPadAxis(int64_t frame, PadAxis a, float value) {
+  lines_.push_back(head(frame) + "\"padAxis\": { \"axis\": " + quoted(padAxisName(a)) + ", \"value\": " + num(value) +
+                   " } }");
+}
+
+void InputRecorder::onFocus(int64_t frame, bool focused) {
+  lines_.push_back(head(frame) + "\"focus\": " + (focused ? "true" : "false") + " }");
+}
+
 std::string InputRecorder::toJson() const {
   std::string out = "{ \"pointer\": \"mouse\",\n  \"events\": [\n";
   for (size_t i = 0; i < lines_.size(); ++i) out += "    " + lines_[i] + (i + 1 < lines_.size() ? ",\n" : "\n");

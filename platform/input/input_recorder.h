@@ -23,6 +23,9 @@ class InputRecorder final : public InputObserver {
   void onTouch(int64_t frame, int fingerId, TouchPhase phase, Vec2 position) override;
   void onKey(int64_t frame, Key k, bool down) override;
   void onText(int64_t frame, std::string_view utf8) override;
+  void onPadButton(int64_t frame, PadButton b, bool down) override;
+  void onPadAxis(int64_t frame, PadAxis a, float value) override;
+  void onFocus(int64_t frame, bool focused) override;
 
   // The script so far as JSON text.
   std::string toJson() const;

@@ -75,6 +75,35 @@ ScriptedInput& ScriptedInput::text(int64_t frame, std::string utf8) {
   return add(std::move(e));
 }
 
+ScriptedInput& ScriptedInput::padDown(int64_t frame, PadButton b) {
+  Event e = make(frame, Op::PadDown, 0, {});
+  e.code = int(b);
+  return add(std::move(e));
+}
+
+ScriptedInput& ScriptedInput::padUp(int64_t frame, PadButton b) {
+  Event e = make(frame, Op::PadUp, 0, {});
+  e.code = int(b);
+  return add(std::move(e));
+}
+
+ScriptedInput& ScriptedInput::padTap(int64_t frame, PadButton b) {
+  padDown(frame, b);
+  return padUp(frame + 1, b);
+}
+
+ScriptedInput& ScriptedInput::padAxis(int64_t frame, PadAxis a, float value) {
+  Event e = make(frame, Op::PadAxis, 0, {value, 0});
+  e.code = int(a);
+  return add(std::move(e));
+}
+
+ScriptedInput& ScriptedInput::focus(int64_t frame, bool focused) {
+  Event e = make(frame, Op::Focus, 0, {});
+  e.code = focused ? 1 : 0;
+  return add(std::move(e));
+}
+
 ScriptedInput& ScriptedInput::quit(int64_t frame) { return add(make(frame, Op::Quit, 0, {})); }
 
 int64_t ScriptedInput::lastFrame() const {
@@ -142,6 +171,10 @@ void ScriptedInput::push(Input& input, const Event& e) {
     case Op::KeyDown: input.pushKey(e.key, true); break;
     case Op::KeyUp: input.pushKey(e.key, false); break;
     case Op::Text: input.pushText(e.text); break;
+    case Op::PadDown: input.pushPadButton(PadButton(e.code), true); break;
+    case Op::PadUp: input.pushPadButton(PadButton(e.code), false); break;
+    case Op::PadAxis: input.pushPadAxis(PadAxis(e.code), e.pos.x); break;
+    case Op::Focus: input.pushFocus(e.code != 0); break;
     case Op::Quit:
       if (Engine* engine = Engine::current()) engine->requestQuit();
       break;

@@ -17,6 +17,9 @@
 //       { "frame": 70, "tap": [384, 100] },     // press, release on the next frame
 //       { "frame": 80, "key": "BackQuote" },    // key tap; "keyDown" / "keyUp" hold and let go
 //       { "frame": 90, "text": "money" },
+//       { "frame": 91, "pad": "A" },            // pad button tap; "padDown" / "padUp" hold and let go
+//       { "frame": 92, "padAxis": { "axis": "LeftX", "value": -1 } },  // stays until changed
+//       { "frame": 95, "focus": false },        // the window loses (false) or gains (true) focus
 //       { "frame": 99, "quit": true } ] }       // asks the running engine to stop
 // Pointer events take an optional "finger" (touch id, default 0) and "pointer" override.
 #include <cstdint>
@@ -55,6 +58,13 @@ class ScriptedInput final : public InputSource {
   // Key down on `frame`, up on the next frame.
   ScriptedInput& keyTap(int64_t frame, Key k);
   ScriptedInput& text(int64_t frame, std::string utf8);
+  ScriptedInput& padDown(int64_t frame, PadButton b);
+  ScriptedInput& padUp(int64_t frame, PadButton b);
+  // Pad button down on `frame`, up on the next frame.
+  ScriptedInput& padTap(int64_t frame, PadButton b);
+  // The axis reads `value` from `frame` on.
+  ScriptedInput& padAxis(int64_t frame, PadAxis a, float value);
+  ScriptedInput& focus(int64_t frame, bool focused);
   // Asks Engine::current() to stop after `frame`.
   ScriptedInput& quit(int64_t frame);
   // The pointer kind used by the calls that follow.
@@ -78,7 +88,7 @@ class ScriptedInput final : public InputSource {
   void feed(Input& input, int64_t frame) override;
 
  private:
-  enum class Op : uint8_t { Down, Move, Up, UpAt, KeyDown, KeyUp, Text, Quit };
+  enum class Op : uint8_t { Down, Move, Up, UpAt, KeyDown, KeyUp, Text, Quit, PadDown, PadUp, PadAxis, Focus };
   struct Event {
     int64_t frame = 0;
     Op op = Op::Move;
@@ -86,6 +96,7 @@ class ScriptedInput final : public InputSource {
     int finger = 0;
     Vec2 pos;
     Key key = Key::Unknown;
+    int code = 0;  // pad button or axis; focus: 1 gained, 0 lost
     std::string text;
     bool pushed = false;
   };

@@ -47,6 +47,25 @@ struct Reader {
     return true;
   }
 
+  bool padButton(const Value& v, const char* name, PadButton& out) {
+    std::optional<PadButton> b = v.isString() ? padButtonFromName(v.asString()) : std::nullopt;
+    if (!b) return fail(std::string("\"") + name + "\" must name a pad button (\"A\", \"B\", \"Start\", \"DPadUp\", ...)");
+    out = *b;
+    return true;
+  }
+  bool padAxis(const Value& v, PadAxis& axis, float& value) {
+    const Value* a = v.isObject() ? v.find("axis") : nullptr;
+    const Value* n = v.isObject() ? v.find("value") : nullptr;
+    std::optional<PadAxis> which = a && a->isString() ? padAxisFromName(a->asString()) : std::nullopt;
+    if (!which || !n || !n->isNumber() || v.members().size() != 2 || !std::isfinite(n->asNumber()) ||
+        std::fabs(n->asNumber()) > 1)
+      return fail("\"padAxis\" must be {\"axis\": \"LeftX\" (or LeftY, RightX, RightY, TriggerLeft, "
+                  "TriggerRight), \"value\": -1 to 1}");
+    axis = *which;
+    value = float(n->asNumber());
+    return true;
+  }
+
   // One event into `script`; the script's pointer is the default.
   bool event(const Value& e, ScriptedInput& script, PointerKind defaultPointer) {
     if (!e.isObject()) return fail("must be an object");
@@ -62,7 +81,8 @@ struct Reader {
       } else if (k == "pointer") {
         if (!pointer(v, pk)) return false;
       } else if (k == "press" || k == "move" || k == "release" || k == "drag" || k == "tap" ||
-                 k == "key" || k == "keyDown" || k == "keyUp" || k == "text" || k == "quit") {
+                 k == "key" || k == "keyDown" || k == "keyUp" || k == "text" || k == "quit" ||
+                 k == "pad" || k == "padDown" || k == "padUp" || k == "padAxis" || k == "focus") {
         if (action) return fail("has both \"" + actionName + "\" and \"" + k + "\"");
         action = &v;
         actionName = k;
@@ -70,7 +90,7 @@ struct Reader {
         return fail("unknown key \"" + k + "\"");
       }
     }
-    if (!action) return fail("needs one action (press, move, release, drag, tap, key, keyDown, keyUp, text, quit)");
+    if (!action) return fail("needs one action (press, move, release, drag, tap, key, keyDown, keyUp, text, pad, padDown, padUp, padAxis, focus, quit)");
     script.usePointer(pk);
     int f = int(finger);
     const Value& v = *action;
@@ -110,6 +130,20 @@ struct Reader {
       if (actionName == "key") script.keyTap(frame, k);
       if (actionName == "keyDown") script.keyDown(frame, k);
       if (actionName == "keyUp") script.keyUp(frame, k);
+    } else if (actionName == "pad" || actionName == "padDown" || actionName == "padUp") {
+      PadButton b;
+      if (!padButton(v, actionName.c_str(), b)) return false;
+      if (actionName == "pad") script.padTap(frame, b);
+      if (actionName == "padDown") script.padDown(frame, b);
+      if (actionName == "padUp") script.padUp(frame, b);
+    } else if (actionName == "padAxis") {
+      PadAxis a;
+      float value = 0;
+      if (!padAxis(v, a, value)) return false;
+      script.padAxis(frame, a, value);
+    } else if (actionName == "focus") {
+      if (!v.isBool()) return fail("\"focus\" must be true or false");
+      script.focus(frame, v.asBool());
     } else if (actionName == "text") {
       if (!v.isString()) return fail("\"text\" must be a string");
       script.text(frame, v.asString());

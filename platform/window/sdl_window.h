@@ -22,6 +22,9 @@ struct WindowOptions {
   bool vsync = false;         // off: the backend caps the rate itself (Xvfb has no vsync)
   bool capFrameRate = true;   // off: frames run as fast as they can (tests)
   int frameRate = 60;
+  // Where the window's size and fullscreen flag are kept between runs (empty: not kept). A
+  // remembered state applies when width and height are 0 and fullscreen is not asked for.
+  std::string stateFile;
 };
 
 class SdlWindow final : public RenderSurface {

@@ -4,13 +4,35 @@
 
 #include <thread>
 
+#include "platform/base/log.h"
+#include "platform/window/window_state.h"
+
 namespace vr {
 
 SdlWindowBackend::SdlWindowBackend(std::shared_ptr<SdlWindow> window, const WindowOptions& o)
     : window_(std::move(window)),
       cap_(o.capFrameRate && o.frameRate > 0),
       period_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::duration<double>(1.0 / (o.frameRate > 0 ? o.frameRate : 60)))) {}
+          std::chrono::duration<double>(1.0 / (o.frameRate > 0 ? o.frameRate : 60)))),
+      stateFile_(o.stateFile) {
+  controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!controllers_) logLine(std::string("WARNING: no game controllers: ") + SDL_GetError());
+  bridge_ = std::make_unique<SdlInputBridge>();
+  if (!window_->fullscreen()) window_->windowSize(windowedW_, windowedH_);
+}
+
+SdlWindowBackend::~SdlWindowBackend() {
+  saveState();
+  bridge_.reset();  // closes its controllers while the layer is still up
+  if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void SdlWindowBackend::saveState() {
+  if (stateFile_.empty() || windowedW_ <= 0 || windowedH_ <= 0) return;
+  std::string error;
+  if (!saveWindowState(stateFile_, {windowedW_, windowedH_, window_->fullscreen()}, error))
+    logLine("WARNING: window state not kept: " + error);
+}
 
 double SdlWindowBackend::beginFrame() {
   SDL_Event e;
@@ -48,11 +70,15 @@ void SdlWindowBackend::handle(const SDL_Event& e) {
     SDL_Keycode k = e.key.keysym.sym;
     if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
       window_->toggleFullscreen();
+      saveState();
       return;
     }
   }
+  // The windowed size is the one to come back to; a fullscreen window's size is the desktop's.
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !window_->fullscreen())
+    window_->windowSize(windowedW_, windowedH_);
   if (window_->eventHook && window_->eventHook(e)) return;
-  bridge_.forward(e, window_->letterbox(), Input::get());
+  bridge_->forward(e, window_->letterbox(), Input::get());
 }
 
 }  // namespace vr

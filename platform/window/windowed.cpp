@@ -7,6 +7,7 @@
 #include "platform/render/gl/gl_device.h"
 #include "platform/render/render_system.h"
 #include "platform/window/sdl_window_backend.h"
+#include "platform/window/window_state.h"
 
 namespace vr {
 
@@ -26,9 +27,25 @@ SideWindow openWithRenderer(const WindowOptions& options, const std::string& whe
   }
   return {window, std::move(device)};
 }
+
+// The options with the remembered size and fullscreen flag in place of the defaults.
+WindowOptions withRememberedState(WindowOptions o) {
+  if (o.stateFile.empty() || o.width > 0 || o.height > 0 || o.fullscreen) return o;
+  WindowState s;
+  std::string error;
+  if (loadWindowState(o.stateFile, s, error)) {
+    o.width = s.width;
+    o.height = s.height;
+    o.fullscreen = s.fullscreen;
+  } else if (!error.empty()) {
+    logLine("WARNING: window state " + o.stateFile + " ignored: " + error);
+  }
+  return o;
+}
 }  // namespace
 
-bool installWindowedRendering(Engine& engine, const WindowOptions& options) {
+bool installWindowedRendering(Engine& engine, const WindowOptions& asked) {
+  const WindowOptions options = withRememberedState(asked);
   SideWindow w = openWithRenderer(options, "; running headless");
   if (!w.device) return false;
   installRenderSystem(engine);

@@ -21,10 +21,13 @@ struct Frame {
   Vec2 mouse;
   bool keyA = false, keyADown = false;
   std::string text;
+  bool padA = false, padStartDown = false, focusLost = false;
+  float stick = 0;
   bool operator==(const Frame& o) const {
     return touches == o.touches && phase == o.phase && touchPos.x == o.touchPos.x && touchPos.y == o.touchPos.y &&
            fire == o.fire && fireDown == o.fireDown && fireUp == o.fireUp && mouse.x == o.mouse.x &&
-           mouse.y == o.mouse.y && keyA == o.keyA && keyADown == o.keyADown && text == o.text;
+           mouse.y == o.mouse.y && keyA == o.keyA && keyADown == o.keyADown && text == o.text && padA == o.padA &&
+           padStartDown == o.padStartDown && focusLost == o.focusLost && stick == o.stick;
   }
 };
 
@@ -41,6 +44,10 @@ Frame read(const Input& in) {
   f.keyA = in.getKey(Key::A);
   f.keyADown = in.getKeyDown(Key::A);
   f.text = std::string(in.textThisFrame());
+  f.padA = in.getPadButton(PadButton::A);
+  f.padStartDown = in.getPadButtonDown(PadButton::Start);
+  f.focusLost = in.focusLostThisFrame();
+  f.stick = in.padAxis(PadAxis::LeftX);
   return f;
 }
 
@@ -71,6 +78,16 @@ TEST(InputRecorderTest, ARecordedRunReplaysFrameForFrame) {
       if (f == 30) live.pushKey(Key::A, true);
       if (f == 31) live.pushKey(Key::A, false);
       if (f == 33) live.pushText("go!");
+      // A pad: the pedal held, the stick swept through readings that are no round decimals,
+      // Start tapped quicker than a frame; the window loses its focus.
+      if (f == 34) live.pushPadButton(PadButton::A, true);
+      if (f > 34 && f < 38) live.pushPadAxis(PadAxis::LeftX, -1.f / 3.f * float(f - 34));
+      if (f == 36) {
+        live.pushPadButton(PadButton::Start, true);
+        live.pushPadButton(PadButton::Start, false);
+      }
+      if (f == 37) live.pushFocus(false);
+      if (f == 38) live.pushPadButton(PadButton::A, false);
       live.beginFrame();
       seen.push_back(read(live));
     }

@@ -58,6 +58,10 @@ std::vector<EdgeCase> edgeCases() {
        [](const Input& i) { return i.getButton("Fire2"); },
        [](const Input& i) { return i.getButtonDown("Fire2"); },
        [](const Input& i) { return i.getButtonUp("Fire2"); }},
+      {"pad A", [](Input& i, bool d) { i.pushPadButton(PadButton::A, d); },
+       [](const Input& i) { return i.getPadButton(PadButton::A); },
+       [](const Input& i) { return i.getPadButtonDown(PadButton::A); },
+       [](const Input& i) { return i.getPadButtonUp(PadButton::A); }},
   };
 }
 
@@ -86,6 +90,60 @@ TEST_F(InputTest, EdgesLastOneFrameAndQuickTapsAreNotLost) {
       frame();
       EXPECT_FALSE(c.up(in));
     }
+  }
+}
+
+TEST_F(InputTest, PadAxesClampToTheirRangeAndKeepThePreviousFrame) {
+  in.pushPadAxis(PadAxis::LeftX, -3.f);
+  in.pushPadAxis(PadAxis::TriggerRight, -0.5f);  // a trigger has no negative travel
+  in.pushPadAxis(PadAxis::LeftY, 0.2f);
+  in.pushPadAxis(PadAxis::LeftY, 0.7f);  // the frame's last reading wins
+  frame();
+  EXPECT_EQ(in.padAxis(PadAxis::LeftX), -1.f);
+  EXPECT_EQ(in.padAxis(PadAxis::TriggerRight), 0.f);
+  EXPECT_EQ(in.padAxis(PadAxis::LeftY), 0.7f);
+  EXPECT_EQ(in.padAxisPrevious(PadAxis::LeftY), 0.f);
+  frame();
+  EXPECT_EQ(in.padAxisPrevious(PadAxis::LeftY), 0.7f);
+  in.reset();
+  EXPECT_EQ(in.padAxis(PadAxis::LeftX), 0.f);
+}
+
+TEST_F(InputTest, FocusLossIsSeenForOneFrameEvenWhenRegainedAtOnce) {
+  EXPECT_TRUE(in.windowFocused());
+  in.pushFocus(false);
+  in.pushFocus(true);  // a quick switch away and back still pauses
+  frame();
+  EXPECT_TRUE(in.focusLostThisFrame());
+  EXPECT_TRUE(in.windowFocused());
+  frame();
+  EXPECT_FALSE(in.focusLostThisFrame());
+  in.pushFocus(false);
+  frame();
+  in.pushFocus(false);  // still away: no second loss
+  frame();
+  EXPECT_FALSE(in.focusLostThisFrame());
+  EXPECT_FALSE(in.windowFocused());
+}
+
+TEST_F(InputTest, KeysInUseFollowsTheLatestPress) {
+  const struct {
+    const char* what;
+    std::function<void(Input&)> push;
+    bool keys;
+  } steps[] = {
+      {"key", [](Input& i) { i.pushKey(Key::Down, true); }, true},
+      {"mouse press", [](Input& i) { i.pushMouseButton(0, true); }, false},
+      {"a mouse move is no press", [](Input& i) { i.pushMouseMove({3, 4}); }, false},
+      {"pad button", [](Input& i) { i.pushPadButton(PadButton::B, true); }, true},
+      {"finger", [](Input& i) { i.pushTouch(0, TouchPhase::Began, {1, 1}); }, false},
+      {"a stick at rest is no press", [](Input& i) { i.pushPadAxis(PadAxis::LeftX, 0.1f); }, false},
+      {"stick pushed", [](Input& i) { i.pushPadAxis(PadAxis::LeftX, -0.9f); }, true},
+  };
+  for (const auto& s : steps) {
+    s.push(in);
+    frame();
+    EXPECT_EQ(in.keysInUse(), s.keys) << s.what;
   }
 }
 

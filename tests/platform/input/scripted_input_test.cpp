@@ -101,7 +101,10 @@ TEST(ScriptedInputTest, JsonFormPlaysLikeTheBuilder) {
       { "frame": 1, "drag": { "from": [100, 500], "to": [300, 500], "frames": 4 } },
       { "frame": 7, "release": true },
       { "frame": 8, "pointer": "mouse", "tap": [5, 6] },
-      { "frame": 9, "key": "Escape" }
+      { "frame": 9, "key": "Escape" },
+      { "frame": 10, "pad": "Start" },
+      { "frame": 10, "padAxis": { "axis": "LeftX", "value": -0.5 } },
+      { "frame": 11, "focus": false }
     ] })";
   ScriptedInput fromJson;
   std::string error;
@@ -109,8 +112,19 @@ TEST(ScriptedInputTest, JsonFormPlaysLikeTheBuilder) {
   ScriptedInput built(PointerKind::Touch);
   built.drag(1, {100, 500}, {300, 500}, 4).release(7);
   built.usePointer(PointerKind::Mouse).tap(8, {5, 6}).keyTap(9, Key::Escape);
+  built.padTap(10, PadButton::Start).padAxis(10, PadAxis::LeftX, -0.5f).focus(11, false);
   EXPECT_EQ(fromJson.eventCount(), built.eventCount());
   EXPECT_EQ(play(fromJson, 12), play(built, 12));
+  ScriptedInput again;
+  ASSERT_TRUE(again.parse(json, error)) << error;
+  Input in;
+  for (int f = 0; f < 12; ++f) {
+    again.feed(in, f);
+    in.beginFrame();
+    EXPECT_EQ(in.getPadButtonDown(PadButton::Start), f == 10) << f;
+    EXPECT_EQ(in.padAxis(PadAxis::LeftX), f >= 10 ? -0.5f : 0.f) << f;
+    EXPECT_EQ(in.focusLostThisFrame(), f == 11) << f;
+  }
 }
 
 TEST(ScriptedInputTest, BadScriptsAreRefusedWithTheReasonAndKeepTheOldScript) {
@@ -137,6 +151,12 @@ TEST(ScriptedInputTest, BadScriptsAreRefusedWithTheReasonAndKeepTheOldScript) {
        "\"frames\""},
       {R"({"events": [{"frame": 0, "quit": false}]})", "\"quit\" must be true"},
       {R"({"events": [{"frame": 0, "finger": -2, "tap": [0, 0]}]})", "\"finger\""},
+      {R"({"events": [{"frame": 0, "pad": "Z"}]})", "must name a pad button"},
+      {R"({"events": [{"frame": 0, "padDown": 1}]})", "must name a pad button"},
+      {R"({"events": [{"frame": 0, "padAxis": {"axis": "LeftZ", "value": 0}}]})", "\"padAxis\" must be"},
+      {R"({"events": [{"frame": 0, "padAxis": {"axis": "LeftX", "value": 2}}]})", "\"padAxis\" must be"},
+      {R"({"events": [{"frame": 0, "padAxis": {"axis": "LeftX"}}]})", "\"padAxis\" must be"},
+      {R"({"events": [{"frame": 0, "focus": "lost"}]})", "\"focus\" must be true or false"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
