@@ -105,6 +105,8 @@ class clJumper : public vr::Behaviour {
   vr::Vec2 touchDelta;     // movement since the previous frame
   float touchPreviousFramePosY = 0;
   bool hadInputLastFrame = false, hasInput = false;
+  vr::Vec2 keyFingerPos;       // the keys' and pads' finger (virtual-screen units)
+  bool keyFingerDown = false;
   bool tapDetected = false, swipeUpDetected = false;
   bool swipeUpLiftFlag = false;  // reserved
   float tapElapsedTime = 0;

@@ -1,7 +1,10 @@
 // The car's input tracker: one reading of the finger (or the desktop mouse) per frame, with the
-// press's edges, its movement since the previous frame and the tap and swipe-up flags.
+// press's edges, its movement since the previous frame and the tap and swipe-up flags. Keys and
+// game controllers play as a finger: holding presses it, steering drags it sideways, so the
+// same speed and steering rules (the per-frame cap, the road's edges) hold for every device.
 #include "ui/menu_touch_component.h"
 #include "platform/base/platform_id.h"
+#include "platform/input/controls.h"
 #include "platform/input/input.h"
 #include "platform/loop/time.h"
 #include "race/car/jumper.h"
@@ -9,10 +12,15 @@
 namespace {
 // A press shorter than this is a tap.
 constexpr float cTAP_TIME = 0.25f;
+// Screen units the keys' finger travels per frame at full steer.
+constexpr float cKEY_STEER_PIXELS = 6.f;
+// Where the keys' finger goes down.
+constexpr vr::Vec2 cKEY_FINGER_START{384, 300};
 }  // namespace
 
 bool clJumper::VerifyNoInput() {
   const vr::Input& in = vr::Input::get();
+  if (vr::controls::holdHeld(in)) return false;
   if (!vr::Platform::isMobile()) return !in.getButton("Fire1");
   return in.touchCount() == 0;
 }
@@ -24,6 +32,7 @@ void clJumper::InitSideMoveInput() {
   inputAquiredThisFrame = false;
   touchDelta = {0, 0};
   tapElapsedTime = 90;
+  keyFingerDown = false;
 }
 
 void clJumper::HandleSideMoveInput(float swipeDeltaThresholdY) {
@@ -40,7 +49,14 @@ void clJumper::HandleSideMoveInput(float swipeDeltaThresholdY) {
   if (touchDown) p = in.getTouch(0).position;
   const bool desktopHeld = !vr::Platform::isMobile() && in.getButton("Fire1");
   if (desktopHeld) p = in.mousePosition();
-  if (desktopHeld || touchDown) {
+  const float steer = vr::controls::steer(in);
+  const bool keysHeld = !touchDown && !desktopHeld && (vr::controls::holdHeld(in) || steer != 0);
+  if (keysHeld) {
+    keyFingerPos = keyFingerDown ? keyFingerPos + vr::Vec2{steer * cKEY_STEER_PIXELS, 0} : cKEY_FINGER_START;
+    p = keyFingerPos;
+  }
+  keyFingerDown = keysHeld;
+  if (desktopHeld || touchDown || keysHeld) {
     hasInput = true;
     tapElapsedTime += vr::Time::deltaTime();
   }

@@ -22,6 +22,7 @@
 #include "race/interface/interface.h"
 #include "race/stage/road_manager.h"
 #include "race/tutorial/tutorial.h"
+#include "services/sound_manager.h"
 #include "core/game_refs.h"
 #include "core/notification_center.h"
 #include "core/notification_names.h"
@@ -102,6 +103,7 @@ void clEngine::onStart() {
 }
 
 void clEngine::onDestroy() {
+  mFreeze(false);  // the time scale is the process's: a paused race must not leave it at 0
   if (pObserving)
     for (const char* name : kObservedNames) clNotificationCenter::RemoveObserver(this, name);
   pObserving = false;
@@ -113,7 +115,7 @@ clRoadManager* clEngine::mRoad() const {
 }
 
 void clEngine::onUpdate() {
-  if (allowScrollFactorManipulator) scrollFactor = scrollFactorManipulator;
+  if (allowScrollFactorManipulator && !pFrozen) scrollFactor = scrollFactorManipulator;
   switch (currentState) {
     case STATE_INIT:
       mStepInit();
@@ -265,6 +267,7 @@ void clEngine::mEnterManageState() {
   if (lauchManageStateAction == MANAGE_ACTION_EVENT) {
     if (dumData) vr::logLine("ENGINE: entered MANAGE_ACTION_EVENT");
   } else if (lauchManageStateAction == MANAGE_ACTION_MENU) {
+    mFreeze(true);
     if (clMenuManagerLink* menus = menuManager())
       menus->RequestMenuIndex(cMENU_PAUSE);
     else
@@ -280,9 +283,33 @@ void clEngine::ReturnFromManageState() {
     if (dumData) vr::logLine("ENGINE: exited MANAGE_ACTION_EVENT");
   } else if (lauchManageStateAction == MANAGE_ACTION_MENU) {
     if (clMenuManagerLink* menus = menuManager()) menus->RequestClearMenu();
+    mFreeze(false);
   }
   clNotificationCenter::PostNotification(this, clNotificationNames::NTF_GLB_UNPAUSE_ANIMATIONS);
   currentState = STATE_IDLE;
+}
+
+void clEngine::mRequestPause() {
+  if (!gameIsLive || currentState != STATE_IDLE || requestStateManageFlag) return;
+  vr::logLine("ENGINE: pause requested");
+  RequestManageState(MANAGE_ACTION_MENU);
+}
+
+void clEngine::mFreeze(bool aFrozen) {
+  if (aFrozen == pFrozen) return;
+  pFrozen = aFrozen;
+  clSoundManager* sound = clGameRefs::pSoundManager.get();
+  if (aFrozen) {
+    pFrozenTimeScale = vr::Time::timeScale();
+    pFrozenScrollFactor = scrollFactor;
+    vr::Time::setTimeScale(0);
+    scrollFactor = 0;
+    if (sound) sound->mPause(true);
+  } else {
+    vr::Time::setTimeScale(pFrozenTimeScale);
+    scrollFactor = pFrozenScrollFactor;
+    if (sound) sound->mPause(false);
+  }
 }
 
 void clEngine::ClearTutorial() {

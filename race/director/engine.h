@@ -125,8 +125,13 @@ class clEngine : public vr::Behaviour, public clEngineLink {
 
   // ---- pause ----
   // Accepted only in STATE_IDLE; entered in the next idle frame that does not end the race.
+  // A pause for the menu also stands the race still (time scale and scrollFactor 0) and pauses
+  // the music and effects; leaving it restores them.
   void RequestManageState(int32_t requestedAction);
   void ReturnFromManageState();
+  // The player asks for the pause page (pause button, Escape, a pad's Start, the window losing
+  // its focus): a menu pause, while the race is live and running; ignored otherwise.
+  void mRequestPause();
   void ClearTutorial();
 
  protected:
@@ -144,5 +149,9 @@ class clEngine : public vr::Behaviour, public clEngineLink {
   void mFinishObjects();
   void mReportGameOver();
   clRoadManager* mRoad() const;
+  // Stands the race still for the pause page, or lets it go on.
+  void mFreeze(bool aFrozen);
   bool pObserving = false;
+  bool pFrozen = false;
+  float pFrozenTimeScale = 1, pFrozenScrollFactor = DEFAULT_SCROLL_FACTOR;
 };

@@ -4,6 +4,7 @@
 #include "race/interface/go_to_reload.h"
 #include "race/interface/hud.h"
 #include "race/interface/interface.h"
+#include "race/interface/pause_control.h"
 #include "race/interface/profit_informer.h"
 #include "race/register_types.h"
 
@@ -17,4 +18,5 @@ void registerInterfaceTypes() {
   r.add<clProfitInformer>();
   r.add<clProfitInformerElement>();
   r.add<clBestScoreLocator>();
+  r.add<clPauseControl>();
 }

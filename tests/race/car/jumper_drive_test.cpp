@@ -2,6 +2,7 @@
 // the speed easing with its snap, coasting, steering between the edge markers, wheels and
 // brake lights.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "tests/race/car/car_fixture.h"
@@ -128,6 +129,44 @@ TEST_F(CarTest, SteeringFollowsTheDragAtMostSixTenthsPerFrameAndStopsAtTheMarker
     EXPECT_FLOAT_EQ(carNode->position().z, p.z);
     release();
     frames(1);
+  }
+}
+
+TEST_F(CarTest, KeysAndPadsDriveAsAFingerDragsUpToTheMarkers) {
+  struct Case {
+    const char* name;
+    std::function<void(vr::Input&, bool)> hold;  // presses (true) or lets go (false)
+    float perFrame;                               // world units a frame after the first
+  };
+  const Case cases[] = {
+      {"right arrow", [](vr::Input& i, bool d) { i.pushKey(vr::Key::Right, d); }, 0.096f},
+      {"A steers left", [](vr::Input& i, bool d) { i.pushKey(vr::Key::A, d); }, -0.096f},
+      {"d-pad right", [](vr::Input& i, bool d) { i.pushPadButton(vr::PadButton::DPadRight, d); }, 0.096f},
+      {"stick half way past its dead zone",
+       [](vr::Input& i, bool d) { i.pushPadAxis(vr::PadAxis::LeftX, d ? 0.625f : 0.f); }, 0.048f},
+      {"Up holds without steering", [](vr::Input& i, bool d) { i.pushKey(vr::Key::Up, d); }, 0.f},
+      {"the right trigger holds", [](vr::Input& i, bool d) { i.pushPadAxis(vr::PadAxis::TriggerRight, d ? 1.f : 0.f); },
+       0.f},
+  };
+  toRun();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vr::Vec3 p = carNode->position();
+    carNode->setPosition({0, p.y, p.z});
+    car->speed = car->minSpeed;
+    c.hold(vr::Input::get(), true);
+    frames(1);  // the press begins: no movement yet
+    EXPECT_FLOAT_EQ(carNode->position().x, 0);
+    frames(1);
+    EXPECT_NEAR(carNode->position().x, c.perFrame, 1e-5f);
+    EXPECT_GT(car->speed, car->minSpeed);  // held: speeding up as under a finger
+    frames(60);
+    const float edge = c.perFrame > 0 ? 2.9f : c.perFrame < 0 ? -2.9f : 0.f;
+    EXPECT_NEAR(carNode->position().x, edge, 1e-5f);
+    EXPECT_EQ(car->speed, car->maxSpeed);
+    c.hold(vr::Input::get(), false);
+    frames(2);
+    EXPECT_LT(car->speed, car->maxSpeed);
   }
 }
 

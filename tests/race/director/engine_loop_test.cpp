@@ -1,5 +1,10 @@
 // The race engine's state machine, race end, pause and time scale.
+#include <functional>
+
 #include "director_fixture.h"
+#include "platform/input/input.h"
+#include "platform/loop/time.h"
+#include "race/interface/pause_control.h"
 #include "core/notification_center.h"
 
 namespace {
@@ -103,6 +108,64 @@ TEST_F(EngineLoopTest, PauseIsAcceptedOnlyWhileTheRaceRuns) {
   EXPECT_EQ(raceEngine->currentState, clEngine::STATE_IDLE);
   EXPECT_EQ(listener->unpaused, 1);
   EXPECT_EQ(menus->clears, 1);
+}
+
+TEST_F(EngineLoopTest, FocusLossEscapeAndStartPauseARunningRaceWhichStandsStillUntilResumed) {
+  vr::TypeRegistry::global().add<clPauseControl>();
+  struct Case {
+    const char* name;
+    std::function<void(vr::Input&)> push;
+  };
+  const Case cases[] = {
+      {"the window loses its focus", [](vr::Input& i) { i.pushFocus(false); }},
+      {"Escape", [](vr::Input& i) { i.pushKey(vr::Key::Escape, true); }},
+      {"a pad's Start", [](vr::Input& i) { i.pushPadButton(vr::PadButton::Start, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vr::Input::get().reset();
+    menus->requests.clear();
+    makeEngine(false);
+    world().createNode("Pause", &raceEngine->node())->addComponent<clPauseControl>();
+    frames(1);
+    ASSERT_GT(framesToIdle(), 0);
+    c.push(vr::Input::get());
+    frames(2);
+    EXPECT_EQ(raceEngine->currentState, clEngine::STATE_IDLE) << "not live yet: the menus simply continue";
+    vr::Input::get().reset();
+    clEngine::gameIsLive = true;
+    c.push(vr::Input::get());
+    frames(2);
+    EXPECT_EQ(raceEngine->currentState, clEngine::STATE_MANAGE);
+    EXPECT_EQ(menus->requests, (std::vector<int32_t>{4}));
+    EXPECT_EQ(vr::Time::timeScale(), 0.f);
+    EXPECT_EQ(clEngine::scrollFactor, 0.f);
+    vr::Input::get().pushFocus(true);  // coming back does not resume
+    vr::Input::get().pushKey(vr::Key::Escape, false);
+    vr::Input::get().pushPadButton(vr::PadButton::Start, false);
+    frames(5);
+    EXPECT_EQ(raceEngine->currentState, clEngine::STATE_MANAGE);
+    raceEngine->ReturnFromManageState();
+    EXPECT_EQ(vr::Time::timeScale(), 1.f);
+    EXPECT_EQ(clEngine::scrollFactor, 1.f);
+    world().destroy(&raceEngine->node());
+    frames(1);
+    clEngine::gameIsLive = false;
+  }
+}
+
+TEST_F(EngineLoopTest, AnEngineDestroyedWhilePausedGivesTheTimeScaleBack) {
+  makeEngine(false);
+  frames(1);
+  ASSERT_GT(framesToIdle(), 0);
+  clEngine::gameIsLive = true;
+  raceEngine->mRequestPause();
+  frames(1);
+  ASSERT_EQ(raceEngine->currentState, clEngine::STATE_MANAGE);
+  world().destroy(&raceEngine->node());
+  frames(1);
+  EXPECT_EQ(vr::Time::timeScale(), 1.f);
+  clEngine::gameIsLive = false;
 }
 
 TEST_F(EngineLoopTest, RaceEndBooksTheLevelOnlyOnAWin) {

@@ -162,6 +162,18 @@ def glow(size):
     return shade
 
 
+def focus_frame(size, inset, radius):
+    # The keyboard focus: a bright rounded line `inset` pixels in from the edge, glowing
+    # outwards and a little inwards; nine-sliced round any button.
+    def shade(x, y):
+        d = rounded_rect_sdf(x - inset, y - inset, size - 2 * inset, size - 2 * inset, radius)
+        core = max(0.0, 1 - abs(d) / 2.5)
+        outer = max(0.0, 1 - d / inset) ** 2 if d > 0 else 0.0
+        inner = max(0.0, 1 + d / 8) ** 2 * 0.5 if d < 0 else 0.0
+        return (1, 1, 1, min(1.0, core + 0.65 * outer + inner))
+    return shade
+
+
 def main():
     sprites = [
         ("Panel.png", 740, 150, panel(740, 150, 46)),
@@ -173,6 +185,7 @@ def main():
         ("Flag.png", 64, 64, flag(64, 4)),
         ("Glow.png", 64, 64, glow(64)),
         ("Confetti.png", 32, 20, rounded(32, 20, 3)),
+        ("FocusFrame.png", 128, 128, focus_frame(128, 24, 18)),
     ]
     for name, w, h, shade in sprites:
         write_png(name, w, h, render(w, h, shade))
