@@ -47,6 +47,7 @@ bool clPopup::mReferencesSet() const { return bool(pivot); }
 
 void clPopup::onStart() {
   if (!mReferencesSet()) vr::logLine("ERROR: Null components found on popup: " + node().name());
+  if (clMenuTouchComponent* no = mNoAnswer()) no->answersBack = true;
   if (clMenuPositionComponent* p = pivot.get()) p->SpringToShowingPosition(0);
 }
 

@@ -64,6 +64,8 @@ class clPopup : public vr::Behaviour {
   void onUpdate() override;
   // Whether every reference the class needs is set (the pivot here); logged by onStart.
   virtual bool mReferencesSet() const;
+  // The button of the "no" answer, which Escape and a pad's B press; null when there is none.
+  virtual clMenuTouchComponent* mNoAnswer() const { return nullptr; }
   // Points `aButton` at message `aName`, with this popup's id as its data.
   void mWire(clMenuTouchComponent* aButton, const std::string& aName) const;
   static void mWrite(vr::TextLabel* aLabel, const std::string& aText);

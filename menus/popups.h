@@ -27,6 +27,7 @@ class clPopupOk : public clPopup {
 
  protected:
   bool mReferencesSet() const override;
+  clMenuTouchComponent* mNoAnswer() const override { return buttonA.get(); }
 };
 
 // A question with two answers.
@@ -44,6 +45,7 @@ class clPopupYesNo : public clPopupOk {
 
  protected:
   bool mReferencesSet() const override;
+  clMenuTouchComponent* mNoAnswer() const override { return buttonB.get(); }
 };
 
 // A question with three answers.
@@ -61,6 +63,7 @@ class clPopupYesNoCancel : public clPopupYesNo {
 
  protected:
   bool mReferencesSet() const override;
+  clMenuTouchComponent* mNoAnswer() const override { return buttonC.get(); }
 };
 
 // A message without buttons (a waiting box).

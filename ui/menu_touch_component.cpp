@@ -1,5 +1,6 @@
 #include "ui/menu_touch_component.h"
 
+#include "ui/menu_focus.h"
 #include "ui/menu_support.h"
 #include "ui/swipe_control.h"
 #include "platform/base/log.h"
@@ -27,7 +28,10 @@ void clMenuTouchComponent::declare(vr::TypeBuilder<clMenuTouchComponent>& t) {
       .field<&clMenuTouchComponent::touchNotificationHash2>("touchNotificationHash2")
       .field<&clMenuTouchComponent::soundOnTouchDown>("soundOnTouchDown")
       .field<&clMenuTouchComponent::touchDownSoundID>("touchDownSoundID")
-      .field<&clMenuTouchComponent::debugTouchUp>("debugTouchUp");
+      .field<&clMenuTouchComponent::debugTouchUp>("debugTouchUp")
+      .field<&clMenuTouchComponent::keyFocus>("keyFocus")
+      .field<&clMenuTouchComponent::focusFirst>("focusFirst")
+      .field<&clMenuTouchComponent::answersBack>("answersBack");
 }
 
 void clMenuTouchComponent::onCreate() {
@@ -39,7 +43,9 @@ void clMenuTouchComponent::onCreate() {
   requestWasByMouseClick = false;
   lastTouchPosition = {-5000, 5000};
   previousInputEnableState = isInputEnabled;
+  keyPressSteps = 0;
   mSyncArea();
+  clMenuFocus::mAdd(this);
 }
 
 void clMenuTouchComponent::mSyncArea() {
@@ -83,11 +89,59 @@ void clMenuTouchComponent::mPost(const std::string& aName) const {
   }
 }
 
+void clMenuTouchComponent::mPressByKey() {
+  if (keyPressSteps == 0 && !isRollOverStateOn) keyPressSteps = 2;
+}
+
+bool clMenuTouchComponent::mAreaBounds(vr::Vec2& centre, vr::Vec2& size) const {
+  const vr::TouchArea* area = node().getComponent<vr::TouchArea>();
+  if (!area) return false;
+  centre = area->offset;
+  if (const auto* box = dynamic_cast<const vr::BoxTouchArea*>(area))
+    size = box->size;
+  else if (const auto* circle = dynamic_cast<const vr::CircleTouchArea*>(area))
+    size = {2 * circle->radius, 2 * circle->radius};
+  else
+    size = {1, 1};
+  return true;
+}
+
+bool clMenuTouchComponent::mScreenPoint(vr::Vec2& out) const {
+  if (!isInputEnabled || !globalInputEnabled || !enabled() || !node().activeInHierarchy()) return false;
+  const vr::TouchArea* area = node().getComponent<vr::TouchArea>();
+  const vr::Camera* cam = useGameCamera ? clMenuSupport::raceCamera() : clMenuSupport::menuCamera();
+  if (!area || !area->enabled() || !cam) return false;
+  const vr::Vec3 centre = node().transformPoint({area->offset.x, area->offset.y, 0});
+  const vr::Vec3 screen = cam->worldToScreen(centre);
+  if (screen.x < 0 || screen.y < 0 || screen.x > 768.f || screen.y > 1024.f) return false;
+  // The point as a press would test it: through the camera, the top-most area must be this one.
+  const vr::Vec3 back = cam->screenToWorld({screen.x, screen.y, cam->orthographic ? 0.f : cam->nearPlane});
+  if (!mHitsSelf({back.x, back.y})) return false;
+  out = {screen.x, screen.y};
+  return true;
+}
+
 void clMenuTouchComponent::onUpdate() {
-  if (!isInputEnabled || !globalInputEnabled || clSwipeControl::SwipeControlHasInputLock()) return;
+  clMenuFocus::mStep();
+  if (!isInputEnabled || !globalInputEnabled || clSwipeControl::SwipeControlHasInputLock()) {
+    keyPressSteps = 0;
+    return;
+  }
 
   bool hit = false, release = false;
   const vr::Input& in = vr::Input::get();
+  if (keyPressSteps > 0) {
+    // A key press plays a mouse click at the button's centre: down now, up at the next step.
+    --keyPressSteps;
+    vr::Vec2 screen, w;
+    if (keyPressSteps == 1 && mScreenPoint(screen) && mScreenHit(screen, w)) {
+      hit = true;
+      requestWasByMouseClick = true;
+      lastTouchPosition = w;
+    } else if (keyPressSteps == 1) {
+      keyPressSteps = 0;
+    }
+  }
   if (in.touchCount() > 0) {
     const vr::Touch t = in.getTouch(0);
     if (t.phase != vr::TouchPhase::Canceled) {

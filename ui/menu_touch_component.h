@@ -2,9 +2,10 @@
 // Makes an interface node with a touch area into a button: while a finger or the mouse is on
 // it the node grows to 110 % (rollover); a press posts touchDownNotification (and plays the
 // click sound), a release on the node posts touchUpNotification. Finger presses that slide off
-// send no touch-up; a mouse release clicks the button the pointer was last over. Steps itself
-// each frame; nothing happens while the button, every button (globalInputEnabled) or a
-// carousel grip has the input.
+// send no touch-up; a mouse release clicks the button the pointer was last over. A key or pad
+// press (the menu focus, ui/menu_focus.h) clicks it the way the mouse does. Steps itself each
+// frame; nothing happens while the button, every button (globalInputEnabled) or a carousel
+// grip has the input.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -46,6 +47,20 @@ class clMenuTouchComponent : public vr::Behaviour {
   bool soundOnTouchDown = true;
   int32_t touchDownSoundID = 0;
   bool debugTouchUp = false;  // desktop: posts the touch-up message once
+  bool keyFocus = true;       // the keyboard and pads may focus this button
+  bool focusFirst = false;    // holds the focus first when its page appears
+  bool answersBack = false;   // Escape and a pad's B (or Start) press it
+
+  // Clicks the button as the mouse does: pressed from the next step on, released the step
+  // after, over its own centre. Nothing happens where the mouse could not click it either.
+  void mPressByKey();
+  // Where a press would land on this button (virtual-screen units): the centre of its touch
+  // area through its camera. False when the button is not awake (disabled, hidden, without an
+  // area, off screen) or something else lies on top of that point.
+  bool mScreenPoint(vr::Vec2& out) const;
+  // The button's touch area: its centre in the node's plane and its size there (a circle's
+  // diameter); false without an area.
+  bool mAreaBounds(vr::Vec2& centre, vr::Vec2& size) const;
 
   // Enables or disables this button (and its touch area), remembering the previous value.
   void SetInputEnabled(bool state);
@@ -75,6 +90,7 @@ class clMenuTouchComponent : public vr::Behaviour {
   bool isRollOverStateOn = false;
   bool requestWasByMouseClick = false;
   vr::Vec2 lastTouchPosition{-5000, 5000};
+  int keyPressSteps = 0;  // steps left of a key press (2: starts next step, 1: held)
 };
 
 namespace vr {

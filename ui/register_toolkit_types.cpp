@@ -1,5 +1,6 @@
 #include "ui/register_toolkit_types.h"
 
+#include "ui/button.h"
 #include "ui/fade_shadow.h"
 #include "ui/menu_blink.h"
 #include "ui/menu_color_fader.h"
@@ -32,4 +33,5 @@ void registerToolkitTypes() {
   r.add<clMenuOffsetComponent>();
   r.add<clRotateOverTime>();
   r.add<clFadeShadow>();
+  r.add<clButton>();
 }

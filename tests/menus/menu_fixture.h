@@ -12,6 +12,7 @@
 #include "menus/menu_camera.h"
 #include "menus/menu_manager.h"
 #include "menus/register_types.h"
+#include "ui/menu_focus.h"
 #include "ui/menu_touch_component.h"
 #include "ui/register_toolkit_types.h"
 #include "ui/swipe_control.h"
@@ -60,6 +61,7 @@ class MenuTest : public ::testing::Test {
     clGameRefs::mClear();
     clGameData::mRestoreDefaults();
     clMenuTouchComponent::globalInputEnabled = true;
+    clMenuFocus::mReset();
     clSwipeControl::mForgetInstances();
     clMenuCamera::isIphoneX = false;
     clMenuCamera::raceAspectSource = nullptr;

@@ -123,6 +123,30 @@ TEST_F(TouchTest, TheMouseClicksTheButtonItWasLastOver) {
   EXPECT_FLOAT_EQ(scale(), 1.f);
 }
 
+TEST_F(TouchTest, AKeyPressClicksLikeTheMouseAndOnlyWhereTheMouseCould) {
+  clMenuTouchComponent* b = makeButton();
+  b->mPressByKey();
+  frames(1);
+  EXPECT_EQ(probe->got, Got{"NTF_TEST_DOWN:a/b"});
+  EXPECT_FLOAT_EQ(scale(), 1.1f);
+  frames(1);
+  EXPECT_EQ(probe->got, (Got{"NTF_TEST_DOWN:a/b", "NTF_TEST_UP:a/b"}));
+  EXPECT_FLOAT_EQ(scale(), 1.f);
+
+  // Covered by a nearer area (a popup's blocker), or switched off: nothing at all.
+  vr::SceneNode* blocker = node("Blocker");
+  blocker->setPosition({0, 0, -1});
+  blocker->addComponent<vr::BoxTouchArea>()->size = {20, 20};
+  probe->got.clear();
+  b->mPressByKey();
+  frames(3);
+  world().destroyImmediate(blocker);
+  b->SetInputEnabled(false);
+  b->mPressByKey();
+  frames(3);
+  EXPECT_TRUE(probe->got.empty());
+}
+
 TEST_F(TouchTest, EnablingIsTwoLevelWithAOneDeepMemory) {
   clMenuTouchComponent* b = makeButton();
   b->SetInputEnabled(false);

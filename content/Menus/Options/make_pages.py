@@ -17,6 +17,8 @@ GOLD = [1, 0.78, 0.2, 1]
 WHITE = [1, 1, 1, 1]
 GREY = [0.62, 0.66, 0.76, 1]
 LAYER = "MenuCamera"
+# The buttons that leave a page: the keyboard's Escape and a pad's B press them.
+BACK_MESSAGES = ("NTF_BACK_BTN_PRESSED", "NTF_BTN_BACK", "NTF_BTN_RESUME")
 
 T = {
     "options": ["OPTIONS", "OPÇÕES", "OPÇÕES", "OPCIONES", "OPTIONS", "设置"],
@@ -87,10 +89,13 @@ def button(name, pos, size, message, label, font=38, color=ORANGE, icon=None, la
     if label is not None:
         kids.append(text("Text", [label_x, 0, -0.05], label, font, order=order + 2, box=box))
     kids += extra or []
+    touch = {"touchEventsEnabled": True, "touchUpNotification": message}
+    if message in BACK_MESSAGES:
+        touch["answersBack"] = True  # Escape and a pad's B press it
     comps = [
         sprite(size, color, order, "Game/Interface/Sprites/Pill"),
         {"type": "BoxTouchArea", "fields": {"size": size}},
-        {"type": "clMenuTouchComponent", "fields": {"touchEventsEnabled": True, "touchUpNotification": message}},
+        {"type": "clMenuTouchComponent", "fields": touch},
     ]
     return node(name, pos, comps, kids)
 
