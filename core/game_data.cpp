@@ -23,6 +23,19 @@ bool clGameData::mIsEuropean(std::string_view aCountry) {
   return false;
 }
 
+int32_t clGameData::mLanguageIdxFromLocale(std::string_view aLocale) {
+  const size_t end = aLocale.find_first_of(".@");
+  const std::string_view name = aLocale.substr(0, end);
+  const size_t sep = name.find_first_of("_-");
+  const std::string_view language = name.substr(0, sep);
+  const std::string_view territory = sep == std::string_view::npos ? std::string_view() : name.substr(sep + 1);
+  if (language == cLANGUAGE_CODE_PORTUGUES) return territory == "BR" ? cLANGUAGE_IDX_BR : cLANGUAGE_IDX_PT;
+  if (language == cLANGUAGE_CODE_SPANISH) return cLANGUAGE_IDX_ES;
+  if (language == cLANGUAGE_CODE_FRENCH) return cLANGUAGE_IDX_FR;
+  if (language == cLANGUAGE_CODE_CHINESE) return cLANGUAGE_IDX_CN;
+  return cLANGUAGE_IDX_EN;
+}
+
 void clGameData::mInitiate() {
   if (vr::Platform::kind() == vr::PlatformKind::Android && pDeviceLocaleSource) {
     stDeviceLocale locale = pDeviceLocaleSource();

@@ -76,6 +76,9 @@ struct clGameData {
   static void mReset();
   // Fills the localization from the device (Android only) and logs it. Once, at boot.
   static void mInitiate();
+  // The language column for a locale name ("pt_BR.UTF-8", "fr", "zh_TW@x"): pt_BR 2, any
+  // other pt 1, es 3, fr 4, zh 5; English (0) for anything else, "C" and empty included.
+  static int32_t mLanguageIdxFromLocale(std::string_view aLocale);
   // True when `aCountry` is in cCOUNTRY_CODES_EU by exact comparison.
   static bool mIsEuropean(std::string_view aCountry);
   // Back to the static defaults (every field zero, empty or false; tests and shutdown).

@@ -27,6 +27,7 @@ void clProfileManager::onCreate() {
 
 void clProfileManager::mInitiate() {
   pDataExists = vr::Files::exists(pFilePath);
+  pStoredLanguage = -1;
   if (!pDataExists) {
     mSaveData();
     return;
@@ -34,7 +35,10 @@ void clProfileManager::mInitiate() {
   // The language the player chose last time is the one the interface starts in; a column
   // the tables do not have leaves the default.
   const int32_t language = mLoadData() ? pData.pPrefs.pLanguage : -1;
-  if (language >= 0 && language <= clGameData::cLANGUAGE_LAST_IDX) clGameData::pLocalization.pLanguageIdx = language;
+  if (language >= 0 && language <= clGameData::cLANGUAGE_LAST_IDX) {
+    clGameData::pLocalization.pLanguageIdx = language;
+    pStoredLanguage = language;
+  }
 }
 
 bool clProfileManager::mLoadData() {

@@ -89,6 +89,9 @@ class clProfileManager : public vr::Behaviour {
   const clData& data() const { return pData; }
   const std::string& filePath() const { return pFilePath; }
   bool dataExists() const { return pDataExists; }
+  // The language column read from the file at start; -1 when there was no file, it did not
+  // load or it named no column.
+  int32_t mStoredLanguage() const { return pStoredLanguage; }
 
   static void declare(vr::TypeBuilder<clProfileManager>& t);
 
@@ -103,4 +106,5 @@ class clProfileManager : public vr::Behaviour {
   std::string pFilePath;
   clData pData;
   bool pDataExists = false;
+  int32_t pStoredLanguage = -1;
 };

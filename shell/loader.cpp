@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/base/locale.h"
 #include "platform/base/log.h"
+#include "platform/base/platform_id.h"
 #include "platform/math/color.h"
 #include "platform/scene/world.h"
 #include "platform/templates/node_template.h"
@@ -75,7 +77,10 @@ void clLoader::mLoad() {
       ok = mCreateProfileManager() && mCreatePlayfield();
       if (ok) mFireParticles();
       break;
-    case 3: clGameData::mInitiate(); break;
+    case 3:
+      clGameData::mInitiate();
+      mApplyLanguage();
+      break;
     // Without a feed server address the game makes no request for news. The feed is an
     // extra: a manager that cannot be made leaves the game without news, not without a boot.
     case 4:
@@ -94,6 +99,24 @@ void clLoader::mLoad() {
     return;
   }
   pLoadStep.pOuter += 1;
+}
+
+void clLoader::mApplyLanguage() {
+  clProfileManager* profile = clGameRefs::pProfileManager.get();
+  int32_t idx = profile ? profile->mStoredLanguage() : -1;
+  if (idx >= 0) {
+    vr::logLine("Language: column " + std::to_string(idx) + " kept in the profile");
+  } else {
+    const bool android = vr::Platform::kind() == vr::PlatformKind::Android;
+    const std::string locale = android ? clGameData::pLocalization.pLanguage + "_" + clGameData::pLocalization.pCountry
+                                       : vr::desktopLocale();
+    idx = clGameData::mLanguageIdxFromLocale(locale);
+    vr::logLine("Language: column " + std::to_string(idx) + " from the locale \"" + locale + "\"");
+    // Only a new profile takes it as the player's choice: an unreadable one is the profile
+    // store's business.
+    if (profile && !profile->dataExists()) profile->mSetPrefsLanguage(idx);
+  }
+  clGameData::pLocalization.pLanguageIdx = idx;
 }
 
 bool clLoader::mAudioLoaded() { return shell_services::soundLoadAudio(); }

@@ -54,6 +54,9 @@ class clLoader : public vr::Behaviour {
 
   // Runs the current load step.
   void mLoad();
+  // After the device's localization: the interface language is the one the profile keeps; a
+  // first start (no profile yet) takes it from the desktop's locale and keeps that instead.
+  static void mApplyLanguage();
   // Runs the title control.
   void mTitle();
 

@@ -81,6 +81,18 @@ TEST_F(GameDataTest, InitiateLeavesTheCodesAloneOffAndroid) {
   EXPECT_EQ(log.lines(), std::vector<std::string>{"Country:  Europe: False Language: "});
 }
 
+TEST(GameDataLocale, TheLanguageColumnOfALocaleName) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"pt_PT.UTF-8", clGameData::cLANGUAGE_IDX_PT}, {"pt_BR.UTF-8", clGameData::cLANGUAGE_IDX_BR},
+      {"pt", clGameData::cLANGUAGE_IDX_PT},          {"es_MX", clGameData::cLANGUAGE_IDX_ES},
+      {"fr_CA.UTF-8@euro", clGameData::cLANGUAGE_IDX_FR}, {"zh_TW.Big5", clGameData::cLANGUAGE_IDX_CN},
+      {"zh", clGameData::cLANGUAGE_IDX_CN},          {"de_DE.UTF-8", clGameData::cLANGUAGE_IDX_EN},
+      {"C.UTF-8", clGameData::cLANGUAGE_IDX_EN},     {"", clGameData::cLANGUAGE_IDX_EN},
+      {"french", clGameData::cLANGUAGE_IDX_EN},      {"pt_br", clGameData::cLANGUAGE_IDX_PT},
+  };
+  for (auto [locale, idx] : cases) EXPECT_EQ(clGameData::mLanguageIdxFromLocale(locale), idx) << locale;
+}
+
 TEST(GameDefs, ValuesOthersDependOn) {
   EXPECT_EQ(clGameDefs::cASPECT_RATIO, 0.7496617f);
   EXPECT_NE(clGameDefs::cASPECT_RATIO, 0.75f);

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -18,6 +21,7 @@
 #include "platform/device/ad_provider.h"
 #include "platform/device/device_events.h"
 #include "platform/loop/engine.h"
+#include "progress/profile_file.h"
 #include "progress/register_types.h"
 #include "services/register_types.h"
 #include "services/service_settings.h"
@@ -101,6 +105,36 @@ class BootTest : public ::testing::Test {
     ASSERT_TRUE(loaderNode);
     loader = loaderNode->getComponent<clLoader>();
     ASSERT_NE(loader, nullptr);
+  }
+  // A (re)start of the game with these locale variables (null: unset), run past the boot's
+  // localization step; the save folder is kept.
+  void bootWith(const char* lcAll, const char* lcMessages, const char* lang) {
+    engine.reset();
+    clGameRefs::mClear();
+    clGameData::mRestoreDefaults();
+    clFatalStop::mClear();
+    vr::ads::AdProvider::reset();
+    vr::DeviceEvents::clear();
+    fs::remove_all(dir / "content");
+    const std::pair<const char*, const char*> vars[] = {{"LC_ALL", lcAll}, {"LC_MESSAGES", lcMessages}, {"LANG", lang}};
+    for (auto [name, value] : vars) value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    start(Race::Missing);
+    frames(8);
+    for (auto [name, value] : vars) ::unsetenv(name);
+    ::setenv("LANG", "C.UTF-8", 1);
+  }
+  template <class Env>
+  void bootWith(const Env& e) {
+    bootWith(e.lcAll, e.lcMessages, e.lang);
+  }
+  // The language column stored in profiles.dat, read back from the file.
+  int32_t storedLanguage() {
+    clProfileManagerDefs::clData d;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!vr::Files::readAll((dir / "save" / "profiles.dat").string(), bytes, &error)) return -1;
+    if (!clProfileFile::mDecode(bytes, d, error)) return -1;
+    return d.pPrefs.pLanguage;
   }
   vr::World& world() { return engine->world(); }
   void frames(int n) {

@@ -71,6 +71,46 @@ TEST_F(BootTest, OneLoadStepPerFrameWithTheAudioHoldingStepOne) {
   EXPECT_EQ(clGameRefs::pNewsManager.getBase(), nullptr);
 }
 
+// The interface language after a boot with the locale variables set as given (null: unset).
+struct LocaleEnv {
+  const char *lcAll, *lcMessages, *lang;
+};
+
+TEST_F(BootTest, AFirstStartTakesTheLanguageFromTheLocaleAndKeepsItLikeAChosenOne) {
+  const struct {
+    LocaleEnv env;
+    int32_t expected;
+  } cases[] = {
+      {{nullptr, nullptr, "zh_CN.UTF-8"}, clGameData::cLANGUAGE_IDX_CN},
+      {{nullptr, nullptr, "pt_PT.UTF-8"}, clGameData::cLANGUAGE_IDX_PT},
+      {{"", "pt_BR.UTF-8", "zh_CN"}, clGameData::cLANGUAGE_IDX_BR},  // an empty LC_ALL counts as unset
+      {{"es_ES", "fr_FR", "zh_CN"}, clGameData::cLANGUAGE_IDX_ES},
+      {{nullptr, nullptr, "de_DE.UTF-8"}, clGameData::cLANGUAGE_IDX_EN},
+      {{nullptr, nullptr, nullptr}, clGameData::cLANGUAGE_IDX_EN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.env.lang ? c.env.lang : "no LANG") + " / " + (c.env.lcAll ? c.env.lcAll : "-"));
+    fs::remove_all(dir / "save");
+    fs::create_directories(dir / "save");
+    bootWith(c.env);
+    EXPECT_EQ(clGameData::pLocalization.pLanguageIdx, c.expected);
+    EXPECT_EQ(storedLanguage(), c.expected);
+  }
+}
+
+TEST_F(BootTest, TheLanguageOfTheProfileIsTheOneTheNextStartShows) {
+  bootWith(nullptr, nullptr, "zh_CN.UTF-8");
+  EXPECT_EQ(clGameData::pLocalization.pLanguageIdx, clGameData::cLANGUAGE_IDX_CN);
+  // A restart in another locale: the profile's column stays.
+  bootWith(nullptr, nullptr, "fr_FR.UTF-8");
+  EXPECT_EQ(clGameData::pLocalization.pLanguageIdx, clGameData::cLANGUAGE_IDX_CN);
+  // The options page's switch stores the player's choice; the next start shows it.
+  clGameRefs::pProfileManager->mSetPrefsLanguage(clGameData::cLANGUAGE_IDX_ES);
+  bootWith(nullptr, nullptr, "zh_CN.UTF-8");
+  EXPECT_EQ(clGameData::pLocalization.pLanguageIdx, clGameData::cLANGUAGE_IDX_ES);
+  EXPECT_EQ(fs::file_size(dir / "save" / "profiles.dat"), 102u);
+}
+
 TEST_F(BootTest, WarmUpParticlesLieUnderTheParticleFolderAwayFromTheRace) {
   start(Race::Missing);
   frames(5);
