@@ -12,6 +12,7 @@
 #include "menus/sub_game_over.h"
 #include "menus/sub_main.h"
 #include "menus/sub_shop.h"
+#include "ui/menu_focus.h"
 #include "ui/menu_support.h"
 #include "ui/menu_touch_component.h"
 #include "ui/swipe_control.h"
@@ -67,24 +68,14 @@ clMenuTouchComponent* settingsButton(const clSubMain& page, std::string_view aMe
 
 }  // namespace
 
-bool clAutoplay::tapPoint(const clMenuTouchComponent& button, vr::Vec2& out) {
-  if (!button.isInputEnabled || !clMenuTouchComponent::globalInputEnabled || !button.enabled()) return false;
-  const vr::SceneNode& node = button.node();
-  if (!node.activeInHierarchy()) return false;
-  const vr::TouchArea* area = node.getComponent<vr::TouchArea>();
-  if (!area || !area->enabled()) return false;
-  const vr::Camera* cam = button.useGameCamera ? clMenuSupport::raceCamera() : clMenuSupport::menuCamera();
-  if (!cam) return false;
-  const vr::Vec3 centre = node.transformPoint({area->offset.x, area->offset.y, 0});
-  const vr::Vec3 screen = cam->worldToScreen(centre);
-  if (screen.x < 0 || screen.y < 0 || screen.x > 768.f || screen.y > 1024.f) return false;
-  // The button tests the point as it will: through its camera, the top-most area must be its own.
-  const vr::Vec3 back = cam->screenToWorld({screen.x, screen.y, cam->orthographic ? 0.f : cam->nearPlane});
-  const vr::TouchArea* top = vr::TouchAreas::pickArea({back.x, back.y});
-  if (!top || &top->node() != &node) return false;
-  out = {screen.x, screen.y};
-  return true;
+clAutoplay::Mode clAutoplay::modeNamed(std::string_view name) {
+  if (name == "coast") return Mode::Coast;
+  if (name == "keys") return Mode::Keys;
+  if (name == "pad") return Mode::Pad;
+  return Mode::Best;
 }
+
+bool clAutoplay::tapPoint(const clMenuTouchComponent& button, vr::Vec2& out) { return button.mScreenPoint(out); }
 
 clMenuTouchComponent* clAutoplay::nextButton(int64_t frame) {
   // A box in front of the page is answered first, by its first button, as a person would.
@@ -184,9 +175,51 @@ void clAutoplay::feed(vr::Input& input, int64_t frame) {
   if (!menus(input, frame)) race(input);
 }
 
+void clAutoplay::releaseMenuKey(vr::Input& input) {
+  if (menuKey_ != vr::Key::Unknown) input.pushKey(menuKey_, false);
+  if (menuPad_ >= 0) input.pushPadButton(vr::PadButton(menuPad_), false);
+  menuKey_ = vr::Key::Unknown;
+  menuPad_ = -1;
+}
+
+void clAutoplay::pressTowards(vr::Input& input, clMenuTouchComponent& target) {
+  const bool pad = mode_ == Mode::Pad;
+  clMenuTouchComponent* focused = clMenuFocus::mFocused();
+  vr::Key key = vr::Key::Return;
+  vr::PadButton button = vr::PadButton::A;
+  vr::Vec2 from, to;
+  if (focused != &target && focused && focused->mScreenPoint(from) && target.mScreenPoint(to)) {
+    const vr::Vec2 d = to - from;
+    const bool vertical = std::fabs(d.y) >= std::fabs(d.x);
+    key = vertical ? (d.y > 0 ? vr::Key::Up : vr::Key::Down) : (d.x > 0 ? vr::Key::Right : vr::Key::Left);
+    button = vertical ? (d.y > 0 ? vr::PadButton::DPadUp : vr::PadButton::DPadDown)
+                      : (d.x > 0 ? vr::PadButton::DPadRight : vr::PadButton::DPadLeft);
+  }
+  if (pad) {
+    input.pushPadButton(button, true);
+    menuPad_ = int(button);
+  } else {
+    input.pushKey(key, true);
+    menuKey_ = key;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "AUTOPLAY: %s %s for %s", pad ? "pad" : "key",
+                pad ? vr::padButtonName(button) : vr::keyName(key), target.node().name().c_str());
+  vr::logLine(line);
+}
+
 bool clAutoplay::menus(vr::Input& input, int64_t frame) {
   if (pressedAt_ >= 0) {
     if (frame - pressedAt_ < cHOLD_FRAMES) return true;
+    if (keyDevice()) {
+      releaseMenuKey(input);
+      pressedAt_ = -1;
+      releasedAt_ = frame;
+      // A focus move is not a click: the same button stays the choice.
+      if (clMenuFocus::mFocused() != target_.get() || !target_.get()) return true;
+      target_ = {};
+      return true;
+    }
     input.pushMouseButton(0, false);
     held_ = false;
     if (clMenuTouchComponent* b = target_.get()) {
@@ -214,6 +247,13 @@ bool clAutoplay::menus(vr::Input& input, int64_t frame) {
   if (frame - chosenAt_ < cREACTION_FRAMES) return true;
   vr::Vec2 at;
   if (!tapPoint(*next, at)) return true;
+  if (keyDevice()) {
+    if (held_) releasePointer(input);
+    raceByKeys(input, false, 0);
+    pressTowards(input, *next);
+    pressedAt_ = frame;
+    return true;
+  }
   if (held_) input.pushMouseButton(0, false);
   pointer_ = at;
   input.pushMouseMove(at);
@@ -241,12 +281,18 @@ void clAutoplay::race(vr::Input& input) {
                   car->currentState == S::WAIT_FOR_GAME_IS_LIVE);
   if (mode_ == Mode::Coast || !driving) {
     releasePointer(input);
+    raceByKeys(input, false, 0);
     return;
   }
   vr::Vec3 p = car->node().position();
   float dz = p.z - lastCarZ_;
   lastCarZ_ = p.z;
   if (car->currentState == S::RUN && car->speed > 0.5f && dz > 0 && dz < 2.f) fullSpeedStep_ = dz / car->speed;
+  if (keyDevice()) {
+    if (car->currentState == S::WAIT_FOR_GAME_IS_LIVE) return raceByKeys(input, true, 0);
+    const Plan want = plan(*car);
+    return raceByKeys(input, want.hold, want.x - p.x);
+  }
   if (car->currentState == S::WAIT_FOR_GAME_IS_LIVE) {
     if (!held_) {
       pointer_ = {384.f, cHOLD_Y};
@@ -280,6 +326,31 @@ void clAutoplay::race(vr::Input& input) {
     pointer_.x = x;
     input.pushMouseMove(pointer_);
   }
+}
+
+void clAutoplay::raceByKeys(vr::Input& input, bool hold, float dx) {
+  const bool pad = mode_ == Mode::Pad;
+  if (hold != holding_) {
+    if (pad)
+      input.pushPadButton(vr::PadButton::A, hold);
+    else
+      input.pushKey(vr::Key::Up, hold);
+    holding_ = hold;
+  }
+  // Keys steer a fixed speed: they let go inside a dead band; the stick leans in proportion.
+  constexpr float kKeyBand = 0.1f, kStickFull = 0.4f;
+  if (pad) {
+    float x = hold ? std::clamp(dx / kStickFull, -1.f, 1.f) : 0.f;
+    x = std::round(x * 20.f) / 20.f;
+    if (x != stick_) input.pushPadAxis(vr::PadAxis::LeftX, x);
+    stick_ = x;
+    return;
+  }
+  const int want = !hold ? 0 : dx > kKeyBand ? 1 : dx < -kKeyBand ? -1 : 0;
+  if (want == steerKey_) return;
+  if (steerKey_ != 0) input.pushKey(steerKey_ < 0 ? vr::Key::Left : vr::Key::Right, false);
+  if (want != 0) input.pushKey(want < 0 ? vr::Key::Left : vr::Key::Right, true);
+  steerKey_ = want;
 }
 
 namespace {

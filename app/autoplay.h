@@ -8,9 +8,14 @@
 // On the main menu "best" first buys one affordable upgrade (strength, else skipping: the tab,
 // then the upgrade button), then, when the money covers a car not owned, goes to the shop,
 // steps the carousel to the cheapest such car, buys and selects it and comes back; then both
-// modes tap play. On the game-over page they tap collect, then menu.
+// modes tap play. On the game-over page they tap collect, then menu. "keys" and "pad" play as
+// "best" (without buying) with the keyboard or a gamepad alone: they press play with Return or
+// A where the focus starts, hold Up or A, steer with the arrows or the left stick, and walk the
+// focus over the game-over page.
 #include <cstdint>
+#include <string_view>
 
+#include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/math/vec.h"
 #include "platform/scene/handle.h"
@@ -21,8 +26,10 @@ class clSubShop;
 
 class clAutoplay final : public vr::InputSource {
  public:
-  enum class Mode { Best, Coast };
+  enum class Mode { Best, Coast, Keys, Pad };
   explicit clAutoplay(Mode mode) : mode_(mode) {}
+  // "coast", "keys", "pad"; anything else is Best.
+  static Mode modeNamed(std::string_view name);
 
   // Decides this frame's input from the game's state.
   void feed(vr::Input& input, int64_t frame) override;
@@ -54,6 +61,13 @@ class clAutoplay final : public vr::InputSource {
   clMenuTouchComponent* shopButton(clSubShop& page, int64_t frame);
   void race(vr::Input& input);
   void releasePointer(vr::Input& input);
+  bool keyDevice() const { return mode_ == Mode::Keys || mode_ == Mode::Pad; }
+  // The keys' and pad's race: hold and steer towards the plan's line.
+  void raceByKeys(vr::Input& input, bool hold, float dx);
+  // Presses the key or pad button that clicks the focused button, or moves the focus towards
+  // `target`.
+  void pressTowards(vr::Input& input, clMenuTouchComponent& target);
+  void releaseMenuKey(vr::Input& input);
   struct Plan {
     bool hold = true;  // keep the pointer down (full speed, steering) or lift it (ease off)
     float x = 0;       // lateral target while held
@@ -80,4 +94,10 @@ class clAutoplay final : public vr::InputSource {
   int64_t shopSince_ = -1;      // the frame the shop visit began
   int64_t playAwakeAt_ = -1;    // the frame its play button was first seen awake
   vr::NodeRef mainPage_;        // the main menu page of that visit
+  // The keys' and pad's state: the menu key held (Unknown / -1: none), the race's hold and steer.
+  vr::Key menuKey_ = vr::Key::Unknown;
+  int menuPad_ = -1;
+  bool holding_ = false;
+  int steerKey_ = 0;     // -1 left held, 1 right held
+  float stick_ = 0;      // the left stick's x as last pushed
 };

@@ -40,7 +40,8 @@ std::string usageText() {
          "  --summary             print one JSON line of run figures on exit\n"
          "  --input SCRIPT.json   replay a scripted input file\n"
          "  --set KEY=VALUE       override a setting (server and page addresses, ad key)\n"
-         "  --autoplay MODE       play through the input layer: best (tries to win) or coast\n"
+         "  --autoplay MODE       play through the input layer: best (tries to win) or coast;\n"
+         "                        keys or pad play as best does with the keyboard or a gamepad alone\n"
          "  --races N             stop after N finished races\n"
          "  --seed S              fix the random generator and the clocks: same options, same races\n"
          "  --record FILE         write the input of the run as a script that --input replays\n"
@@ -132,8 +133,8 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--input") {
       o.inputScript = value;
     } else if (name == "--autoplay") {
-      if (value != "best" && value != "coast")
-        return fail("--autoplay must be best or coast, not '" + std::string(value) + "'");
+      if (value != "best" && value != "coast" && value != "keys" && value != "pad")
+        return fail("--autoplay must be best, coast, keys or pad, not '" + std::string(value) + "'");
       o.autoplay = value;
     } else if (name == "--races") {
       auto n = toInt(value);

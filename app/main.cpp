@@ -143,7 +143,11 @@ int main(int argc, char** argv) {
   config.contentDir = content;
   vr::Engine engine(config);
   // A window that cannot open leaves the engine headless (one ERROR line says why).
-  if (!o.headless) vr::installWindowedRendering(engine);
+  if (!o.headless) {
+    vr::WindowOptions window;
+    window.stateFile = vr::Files::saveFolder() + "/window.json";  // size and fullscreen kept for the next run
+    vr::installWindowedRendering(engine, window);
+  }
   vr::scheduleScreenshots(engine, shots);
   engine.addSystem(std::make_unique<QuitOnSignal>(engine));
   std::signal(SIGINT, onSignal);
@@ -163,8 +167,7 @@ int main(int argc, char** argv) {
   if (!o.autoplay.empty()) {
     auto* input = engine.system<vr::InputSystem>();
     if (!input) return fail("no input system for the autoplay");
-    input->addSource(std::make_unique<clAutoplay>(o.autoplay == "coast" ? clAutoplay::Mode::Coast
-                                                                         : clAutoplay::Mode::Best));
+    input->addSource(std::make_unique<clAutoplay>(clAutoplay::modeNamed(o.autoplay)));
   }
   std::unique_ptr<vr::InputRecorder> recorder;
   if (!o.recordFile.empty()) recorder = std::make_unique<vr::InputRecorder>();

@@ -227,4 +227,50 @@ TEST_F(RaceLoopTest, ARecordedSessionReplaysToTheSameOutcome) {
   EXPECT_EQ(bytes("rec", "profiles.dat"), bytes("replay", "profiles.dat"));
 }
 
+TEST_F(RaceLoopTest, KeysAloneAndAPadAloneWinRacesAndTheirRecordingsReplay) {
+  for (auto [device, pressed] : {std::pair{"keys", "\"keyDown\""}, std::pair{"pad", "\"padDown\""}}) {
+    SCOPED_TRACE(device);
+    const std::string script = (dir / (std::string(device) + ".json")).string();
+    // Two races: the game-over page is walked by the focus too.
+    RaceRun rec = run(std::string(device) + "-rec",
+                      std::string("--autoplay ") + device + " --races 2 --seed 5 --record " + script);
+    ASSERT_TRUE(rec.hasSummary) << rec.out;
+    EXPECT_EQ(number(rec.summary, "races"), 2) << rec.out;
+    EXPECT_EQ(number(rec.summary, "wins"), 2) << rec.out;
+    std::ifstream in(script);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find(pressed), std::string::npos);
+    EXPECT_EQ(text.find("\"press\""), std::string::npos) << "no pointer touched the game";
+    RaceRun replay = run(std::string(device) + "-replay", "--input " + script + " --races 2 --seed 5");
+    ASSERT_TRUE(replay.hasSummary) << replay.out;
+    for (const char* key : {"frames", "races", "wins", "level", "money"})
+      EXPECT_EQ(number(rec.summary, key), number(replay.summary, key)) << key;
+    EXPECT_EQ(bytes(std::string(device) + "-rec", "profiles.dat"), bytes(std::string(device) + "-replay", "profiles.dat"));
+  }
+}
+
+TEST_F(RaceLoopTest, FocusLossPausesTheRaceUntilThePlayerResumesIt) {
+  // Mid-race the window loses its focus, gets it back a second later, and the player presses
+  // Escape (resume) ten seconds after the loss.
+  const std::string script = (dir / "focus.json").string();
+  {
+    std::ofstream out(script);
+    out << R"({ "events": [ { "frame": 1500, "focus": false }, { "frame": 1560, "focus": true },
+                            { "frame": 2100, "key": "Escape" } ] })";
+  }
+  RaceRun plain = run("plain", "--autoplay keys --races 1 --seed 5");
+  RaceRun paused = run("paused", "--autoplay keys --races 1 --seed 5 --input " + script);
+  ASSERT_TRUE(plain.hasSummary && paused.hasSummary) << plain.out << paused.out;
+  // The race stood still on the pause page: the same race, about 600 frames later.
+  const double extra = number(paused.summary, "frames") - number(plain.summary, "frames");
+  EXPECT_NEAR(extra, 600, 5);
+  for (const char* key : {"wins", "money", "level"})
+    EXPECT_EQ(number(plain.summary, key), number(paused.summary, key)) << key;
+  const vr::Value* a = plain.summary.find("race_seconds");
+  const vr::Value* b = paused.summary.find("race_seconds");
+  ASSERT_TRUE(a && b && a->isArray() && b->isArray() && a->items().size() == 1 && b->items().size() == 1);
+  EXPECT_NEAR(a->items()[0].asNumber(), b->items()[0].asNumber(), 0.05) << "paused time is no race time";
+  EXPECT_EQ(bytes("plain", "profiles.dat"), bytes("paused", "profiles.dat"));
+}
+
 }  // namespace
