@@ -57,6 +57,24 @@ TEST_F(WindowInputTest, MouseAndKeysArriveInScreenUnits) {
   EXPECT_NEAR(in.mousePosition().y, 1024, 0.5f);
 }
 
+TEST_F(WindowInputTest, FocusLossAndMinimisingReachTheGame) {
+  for (Uint8 event : {Uint8(SDL_WINDOWEVENT_FOCUS_LOST), Uint8(SDL_WINDOWEVENT_MINIMIZED)}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+    engine.step();
+    // (The X server may hand the focus back in the same frame: the loss is what counts.)
+    EXPECT_TRUE(Input::get().focusLostThisFrame()) << int(event);
+    SDL_Event back{};
+    back.type = SDL_WINDOWEVENT;
+    back.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&back);
+    engine.step();
+    EXPECT_TRUE(Input::get().windowFocused());
+  }
+}
+
 TEST_F(WindowInputTest, ClosingTheWindowQuits) {
   EXPECT_FALSE(engine.quitRequested());
   SDL_Event q{};
