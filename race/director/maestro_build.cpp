@@ -83,7 +83,8 @@ void clMaestro::Init() {
   const vr::Ref<clVideoStage> defaultStage = videoStage;
 
   // A development race races its own table, never a boss in its place.
-  bossNumber = !bossLevels || DEBUG_DevelopmentLevel >= 0 ? 0 : mBossNumberForLevel(level);
+  // A debug target names a table entry, as a development race names its own table's.
+  bossNumber = !bossLevels || DEBUG_TargetLevel != -1 || DEBUG_DevelopmentLevel >= 0 ? 0 : mBossNumberForLevel(level);
   bool built = false;
   if (bossNumber > 0) {
     vr::logLine("clMaestro: boss level " + std::to_string(level + 1) + " (boss " + std::to_string(bossNumber) + ")");
