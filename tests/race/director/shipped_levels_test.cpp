@@ -173,7 +173,8 @@ TEST_F(ShippedLevelsTest, GeneratedLevelsEndOnTheFilmedFinishWithCatchableBots) 
         const int32_t level = def + round * count;
         SCOPED_TRACE("player level " + std::to_string(level) + ", seed " + std::to_string(seed));
         vr::LogCapture log;
-        clEngine* e = startEngine([&](clEngine&) {
+        clEngine* e = startEngine([&](clEngine& eng) {
+          eng.maestro->bossLevels = false;  // the table's generated entry, also on a boss level
           setLevel(level);
           vr::Random::seed(seed);
         });
