@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "menus/menu_manager.h"
@@ -29,7 +30,6 @@
 #include "race/car/main_camera.h"
 #include "race/director/engine.h"
 #include "race/director/maestro.h"
-#include "race/stage/video_actor.h"
 #include "progress/car_shop.h"
 #include "progress/profile_manager.h"
 #include "core/game_refs.h"
@@ -69,10 +69,21 @@ clMenuTouchComponent* settingsButton(const clSubMain& page, std::string_view aMe
 }  // namespace
 
 clAutoplay::Mode clAutoplay::modeNamed(std::string_view name) {
-  if (name == "coast") return Mode::Coast;
-  if (name == "keys") return Mode::Keys;
-  if (name == "pad") return Mode::Pad;
-  return Mode::Best;
+  Mode m = Mode::Best;
+  modeFromName(name, m);
+  return m;
+}
+
+bool clAutoplay::modeFromName(std::string_view name, Mode& out) {
+  static constexpr std::pair<std::string_view, Mode> kNames[] = {{"best", Mode::Best},   {"steer", Mode::Steer},
+                                                                 {"hold", Mode::Hold},   {"coast", Mode::Coast},
+                                                                 {"keys", Mode::Keys},   {"pad", Mode::Pad}};
+  for (const auto& [n, mode] : kNames)
+    if (n == name) {
+      out = mode;
+      return true;
+    }
+  return false;
 }
 
 bool clAutoplay::tapPoint(const clMenuTouchComponent& button, vr::Vec2& out) { return button.mScreenPoint(out); }
@@ -293,7 +304,7 @@ void clAutoplay::race(vr::Input& input) {
     const Plan want = plan(*car);
     return raceByKeys(input, want.hold, want.x - p.x);
   }
-  if (car->currentState == S::WAIT_FOR_GAME_IS_LIVE) {
+  if (car->currentState == S::WAIT_FOR_GAME_IS_LIVE || mode_ == Mode::Hold) {
     if (!held_) {
       pointer_ = {384.f, cHOLD_Y};
       input.pushMouseMove(pointer_);
@@ -358,6 +369,13 @@ namespace {
 // What the car's contact volume and a bot's box span around their centres, with a margin.
 constexpr float kHitHalfX = 0.9f + 0.31f + 0.3f;
 constexpr float kHitHalfZ = 1.95f + 0.31f + 0.6f;
+// A bot's box and how far its look-ahead reaches.
+constexpr float kBotHalfX = 0.9f;
+constexpr float kBotHalfZ = 1.95f;
+constexpr float kBotLookAhead = 5.f;
+// The same for an obstacle's hazard box.
+constexpr float kObstacleHalfX = 0.65f + 0.31f + 0.15f;
+constexpr float kObstacleHalfZ = 0.65f + 0.31f + 0.4f;
 constexpr int kHorizon = 120;  // frames looked ahead
 constexpr float kFrame = 0.016f;
 
@@ -394,7 +412,7 @@ clAutoplay::Plan clAutoplay::plan(const clJumper& car) const {
     if (b.z < c.z - kHitHalfZ || b.z > c.z + 90.f) continue;
     using B = clEnemy_A::eBotState;
     if (bot->botState != B::DRIVE && bot->botState != B::WAIT_RANGE) continue;
-    const clVideoActor* actor = bot->associatedVideoActor.get();
+    const clEnemy_A::stBotLanes lanes = bot->mLanes();
     const auto& prof = bot->botProfile;
     BotSim s{};
     s.x = b.x;
@@ -402,9 +420,9 @@ clAutoplay::Plan clAutoplay::plan(const clJumper& car) const {
     s.stepZ = prof.motionVector.z * kFrame;
     s.awake = bot->botState == B::DRIVE;
     s.wakeRange = prof.activationRange;
-    s.weaves = actor && actor->changeLane;
+    s.weaves = lanes.changeLane;
     s.chosen = prof.changeLaneCount;
-    s.maxChoices = actor ? actor->changeLaneMaxCount : 0;
+    s.maxChoices = lanes.changeLaneMaxCount;
     s.choosesLanes = s.weaves && s.chosen < s.maxChoices;
     s.laneClock = prof.changeLaneElapsedTime;
     s.laneEvery = prof.changeLaneTargetTime;
@@ -412,13 +430,16 @@ clAutoplay::Plan clAutoplay::plan(const clJumper& car) const {
     bots.push_back(s);
   }
 
-  std::vector<vr::Vec3> coins;
+  std::vector<vr::Vec3> coins, obstacles;
   if (clEnemyFactory* pool = e->enemyFactory.get())
     for (const vr::Ref<clEnemyBase>& ref : pool->enemyArray) {
       const clEnemyBase* a = ref.get();
-      if (!a || a->isAvailable || a->factoryType != clEnemyFactory::cENEMY_COIN) continue;
+      if (!a || a->isAvailable) continue;
       const vr::Vec3 p = a->node().position();
-      if (p.z > c.z && p.z < c.z + 40.f) coins.push_back(p);
+      if (a->factoryType == clEnemyFactory::cENEMY_COIN && p.z > c.z && p.z < c.z + 40.f) coins.push_back(p);
+      if (a->factoryType == clEnemyFactory::cENEMY_G && a->currentState == 1 && p.z > c.z - kObstacleHalfZ &&
+          p.z < c.z + 90.f)
+        obstacles.push_back(p);
     }
 
   const bool crashed = car.currentState == clJumper::ePlayerState::CRASH;
@@ -451,7 +472,12 @@ clAutoplay::Plan clAutoplay::plan(const clJumper& car) const {
         if (!b.awake) {
           if (vr::Vec3::distance(vr::Vec3(b.x, 0, b.z), cam) < b.wakeRange) b.awake = true;
         } else if (b.z > z) {
-          b.z += b.stepZ;
+          // A bot whose look-ahead meets another bot's box holds back, as the bot does.
+          bool held = false;
+          for (const BotSim& o : sim)
+            if (&o != &b && std::fabs(o.x - b.x) < kBotHalfX && o.z > b.z && o.z - kBotHalfZ - b.z < kBotLookAhead)
+              held = true;
+          if (!held) b.z += b.stepZ;
           if (b.choosesLanes) {
             b.laneClock += kFrame;
             if (b.laneClock > b.laneEvery) {
@@ -466,6 +492,13 @@ clAutoplay::Plan clAutoplay::plan(const clJumper& car) const {
         if (gz < kHitHalfZ) {
           out.clearance = std::min(out.clearance, gx - kHitHalfX);
           if (gx < kHitHalfX && out.hit > kHorizon) out.hit = f;
+        }
+      }
+      for (const vr::Vec3& o : obstacles) {
+        const float gx = std::fabs(o.x - x), gz = std::fabs(o.z - z);
+        if (gz < kObstacleHalfZ) {
+          out.clearance = std::min(out.clearance, gx - kObstacleHalfX);
+          if (gx < kObstacleHalfX && out.hit > kHorizon) out.hit = f;
         }
       }
       for (size_t i = 0; i < coins.size(); ++i)

@@ -12,6 +12,8 @@
 // "best" (without buying) with the keyboard or a gamepad alone: they press play with Return or
 // A where the focus starts, hold Up or A, steer with the arrows or the left stick, and walk the
 // focus over the game-over page.
+// "steer" races as "best" does but never buys anything; "hold" keeps the pointer down the whole
+// race and never moves it (full speed, no steering).
 #include <cstdint>
 #include <string_view>
 
@@ -26,9 +28,11 @@ class clSubShop;
 
 class clAutoplay final : public vr::InputSource {
  public:
-  enum class Mode { Best, Coast, Keys, Pad };
+  enum class Mode { Best, Steer, Hold, Coast, Keys, Pad };
   explicit clAutoplay(Mode mode) : mode_(mode) {}
-  // "coast", "keys", "pad"; anything else is Best.
+  // The mode of a name ("best", "steer", "hold", "coast", "keys", "pad"); false for any other.
+  static bool modeFromName(std::string_view name, Mode& out);
+  // The same, with Best for any other name.
   static Mode modeNamed(std::string_view name);
 
   // Decides this frame's input from the game's state.

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/autoplay.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -133,8 +135,8 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--input") {
       o.inputScript = value;
     } else if (name == "--autoplay") {
-      if (value != "best" && value != "coast" && value != "keys" && value != "pad")
-        return fail("--autoplay must be best, coast, keys or pad, not '" + std::string(value) + "'");
+      if (clAutoplay::Mode m; !clAutoplay::modeFromName(value, m))
+        return fail("--autoplay must be best, steer, hold, coast, keys or pad, not '" + std::string(value) + "'");
       o.autoplay = value;
     } else if (name == "--races") {
       auto n = toInt(value);

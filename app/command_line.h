@@ -2,7 +2,7 @@
 // The executable's options:
 //   velocrun [--headless] [--frames N] [--dt SECONDS] [--save-dir DIR] [--content DIR]
 //            [--log FILE] [--platform desktop|android|ios|editor] [--summary]
-//            [--input SCRIPT.json] [--set KEY=VALUE]... [--autoplay best|coast|keys|pad] [--races N]
+//            [--input SCRIPT.json] [--set KEY=VALUE]... [--autoplay best|steer|hold|coast|keys|pad] [--races N]
 //            [--seed S] [--record FILE] [--verbose] [--version] [--help]
 // Values may follow as the next argument or after '=' ("--frames=30").
 #include <cstdint>
@@ -27,8 +27,8 @@ struct CommandLine {
   bool summary = false;
   std::string inputScript;  // empty: no scripted input
   std::vector<std::string> settings;  // "key=value" overrides of the settings files, in order
-  std::string autoplay;     // empty: no autoplay; "best" tries to win, "coast" never touches in a race,
-                            // "keys" / "pad" play as "best" with the keyboard / a gamepad only
+  std::string autoplay;     // empty: no autoplay; else a mode of clAutoplay (best, steer, hold, coast,
+                            // and "keys" / "pad", which play as "best" with the keyboard / a gamepad only)
   int64_t races = -1;       // -1: no limit; else stop after this many finished races
   std::optional<uint32_t> seed;  // fixes the random generator's start and the clocks the race reads
   std::string recordFile;   // empty: no recording; else the input seen, written as an input script

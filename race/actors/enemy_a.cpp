@@ -1,5 +1,8 @@
 #include "race/actors/enemy_a.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/anim/animator.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
@@ -29,6 +32,13 @@ void clEnemy_A::stBotProfile::declareFields(vr::RecordFields<stBotProfile>& f) {
   f.add<&stBotProfile::changeLaneCount>("changeLaneCount");
 }
 
+void clEnemy_A::stBotLanes::declareFields(vr::RecordFields<stBotLanes>& f) {
+  f.add<&stBotLanes::changeLane>("changeLane");
+  f.add<&stBotLanes::changeLaneRate>("changeLaneRate");
+  f.add<&stBotLanes::changeLaneRateRandom>("changeLaneRateRandom");
+  f.add<&stBotLanes::changeLaneMaxCount>("changeLaneMaxCount");
+}
+
 void clEnemy_A::declare(vr::TypeBuilder<clEnemy_A>& t) {
   t.field<&clEnemy_A::DEBUG_CamFollowBot>("DEBUG_CamFollowBot")
       .field<&clEnemy_A::DEBUG_CamFollowBotId>("DEBUG_CamFollowBotId")
@@ -43,7 +53,8 @@ void clEnemy_A::declare(vr::TypeBuilder<clEnemy_A>& t) {
       .field<&clEnemy_A::mindScriptGoalTimeOut>("mindScriptGoalTimeOut")
       .field<&clEnemy_A::botProfile>("botProfile")
       .field<&clEnemy_A::unstagedActivationRange>("unstagedActivationRange")
-      .field<&clEnemy_A::unstagedMotionVector>("unstagedMotionVector");
+      .field<&clEnemy_A::unstagedMotionVector>("unstagedMotionVector")
+      .field<&clEnemy_A::unstagedLanes>("unstagedLanes");
 }
 
 void clEnemy_A::onCreate() {
@@ -99,6 +110,9 @@ void clEnemy_A::StartEnemy(vr::Vec3 pos, vr::Vec3 dir, int32_t paramA, int32_t p
   botPreviousState = eBotState::INIT;
   stateElapsedTime = 0;
   respawnElapsedTime = 0;
+  pKnock = {};
+  pDodgeSide = 0;
+  arrivalSlotIndex = -1;
 
   if (DEBUG_CamFollowBot && botID == DEBUG_CamFollowBotId)
     if (clMainCamera* cam = clGameRefs::pMainCamera.script()) cam->FollowBotTransform(&node());
@@ -137,9 +151,41 @@ void clEnemy_A::StartEnemy(vr::Vec3 pos, vr::Vec3 dir, int32_t paramA, int32_t p
   botProfile.changeLaneElapsedTime = 0;
 
   const float x = node().position().x;
-  const float rateRandom = actor ? vr::Random::rangeFloat(0, actor->changeLaneRateRandom) : 0;
-  botProfile.changeLaneTargetTime = (actor ? actor->changeLaneRate : 0) + rateRandom;
+  const stBotLanes lanes = mLanes();
+  const float rateRandom = actor || lanes.changeLane ? vr::Random::rangeFloat(0, lanes.changeLaneRateRandom) : 0;
+  botProfile.changeLaneTargetTime = lanes.changeLaneRate + rateRandom;
   botProfile.currentLane = mLaneOfX(x);
+  botProfile.targetLane = 1 - botProfile.currentLane;
+}
+
+clEnemy_A::stBotLanes clEnemy_A::mLanes() const {
+  const clVideoActor* actor = associatedVideoActor.get();
+  if (!actor) return unstagedLanes;
+  return {actor->changeLane, actor->changeLaneRate, actor->changeLaneRateRandom, actor->changeLaneMaxCount};
+}
+
+void clEnemy_A::mSetLanes(const stBotLanes& aLanes) {
+  if (clVideoActor* actor = associatedVideoActor.get()) {
+    actor->changeLane = aLanes.changeLane;
+    actor->changeLaneRate = aLanes.changeLaneRate;
+    actor->changeLaneRateRandom = aLanes.changeLaneRateRandom;
+    actor->changeLaneMaxCount = aLanes.changeLaneMaxCount;
+  } else {
+    unstagedLanes = aLanes;
+  }
+  botProfile.changeLaneElapsedTime = 0;
+  botProfile.changeLaneTargetTime = aLanes.changeLaneRate + vr::Random::rangeFloat(0, aLanes.changeLaneRateRandom);
+  botProfile.currentLane = mLaneOfX(node().position().x);
+  botProfile.targetLane = 1 - botProfile.currentLane;
+}
+
+void clEnemy_A::mPlaceAtX(float aX) {
+  // A staged bot sits on its actor: the actor moves, and the bot with it.
+  vr::SceneNode* moved = associatedVideoActor ? &associatedVideoActor->node() : &node();
+  vr::Vec3 p = moved->position();
+  p.x = aX;
+  moved->setPosition(p);
+  botProfile.currentLane = mLaneOfX(aX);
   botProfile.targetLane = 1 - botProfile.currentLane;
 }
 
@@ -163,6 +209,16 @@ void clEnemy_A::onUpdate() {
   if (currentState != STATE_BOT_ACTIVE) return;
   ProcessBotMind();
   ProcessBotState();
+  mKnockStep();
+}
+
+void clEnemy_A::mKnockStep() {
+  if (pKnock == vr::Vec3(0, 0, 0)) return;
+  vr::Vec3 step = pKnock * cKNOCK_EASE;
+  // The last millimetres go at once: the push ends where it was aimed.
+  if (pKnock.length() < 0.02f) step = pKnock;
+  node().setPosition(node().position() + step);
+  pKnock -= step;
 }
 
 void clEnemy_A::mPlainTransition(eBotState s) {
@@ -187,9 +243,32 @@ void clEnemy_A::ReSpawnBot() {
 }
 
 void clEnemy_A::Bump(vr::Vec3 v) {
-  const vr::Vec3 p = node().position();
+  // A push still under way counts as done: bumps add up from where the bot is going.
+  const vr::Vec3 p = node().position() + pKnock;
   const vr::Vec3 d = p - v;
-  node().setPosition(p + vr::Vec3(d.x, 0, cBUMP_Z_FACTOR * d.z));
+  float side = d.x;
+  if (std::fabs(side) < cBUMP_MIN_SIDE) {
+    // Knocked aside, away from the car; a car dead behind knocks it towards the wider side.
+    float dir = side > 0 ? 1.f : side < 0 ? -1.f : 0.f;
+    if (const clJumper* j = jumper.get(); j && j->trackMaxX > j->trackMinX) {
+      if (dir == 0) dir = p.x <= j->trackMiddleX ? 1.f : -1.f;
+      const float room = dir > 0 ? j->trackMaxX - p.x : p.x - j->trackMinX;
+      // Against an edge it goes the other way round the car instead.
+      if (room < cBUMP_MIN_SIDE - std::fabs(side)) dir = -dir;
+    } else if (dir == 0) {
+      dir = 1.f;
+    }
+    side = dir * cBUMP_MIN_SIDE;
+  }
+  float ahead = cBUMP_Z_FACTOR * d.z;
+  // It ends clear of the car's length on the side it was hit from.
+  if (d.z >= 0) ahead = std::max(ahead, v.z + cBUMP_CLEAR_Z - p.z);
+  else ahead = std::min(ahead, v.z - cBUMP_CLEAR_Z - p.z);
+  vr::Vec3 target = p + vr::Vec3(side, 0, ahead);
+  if (const clJumper* j = jumper.get(); j && j->trackMaxX > j->trackMinX)
+    target.x = std::clamp(target.x, j->trackMinX - cBUMP_MIN_SIDE * 0.5f, j->trackMaxX + cBUMP_MIN_SIDE * 0.5f);
+  pKnock = target - node().position();
+  pKnock.y = 0;
   SetAnimatorTrigger(cANIM_PARAM_TRIGGER_CAR_BACK_BUMP);
   botProfile.changeLaneCount = cBUMPED_LANE_COUNT;
 }
@@ -277,10 +356,23 @@ void clEnemy_A::ProcessBotState() {
     case eBotState::DRIVE: {
       mDriveStep();
       const vr::SceneNode* finish = actor_links::finishLine(maestro);
-      // Finished bots park one behind another past the line, not all on one spot.
       const float past = finish ? node().position().z - finish->position().z - cFINISH_OVERRUN : -1.f;
-      if (past > 0 && past > cPARK_GAP * float(actor_links::botsParked(maestro)))
+      // The first bot stops 50 past the line; later ones stop before their look-ahead meets
+      // the parked ones and take a spot beside them.
+      const int32_t parked = actor_links::botsParked(maestro);
+      const float stopAt = parked > 0 ? -(cWALL_LOOK_AHEAD + cPARK_GAP * 0.5f) : 0.f;
+      if (finish && past > stopAt) {
+        arrivalSlotIndex = parked;
+        const int32_t row = parked / cPARK_PER_ROW, col = parked % cPARK_PER_ROW;
+        const float across = col == 0 ? 0.f : col == 1 ? -cPARK_ACROSS : cPARK_ACROSS;
+        const clJumper* j = jumper.get();
+        const float middle = j ? j->trackMiddleX : 0.f;
+        pParkSpot = {middle + across, node().position().y,
+                     finish->position().z + cFINISH_OVERRUN + cPARK_GAP * float(row)};
+        pParkSpot.z = std::max(pParkSpot.z, node().position().z);
+        pKnock = {};
         mPlainTransition(eBotState::FINISHED_RACE);
+      }
       break;
     }
     case eBotState::RESPAWN:
@@ -288,24 +380,51 @@ void clEnemy_A::ProcessBotState() {
       respawnElapsedTime += cSTATE_STEP;
       if (respawnElapsedTime > 1.0f) mPlainTransition(eBotState::IDLE);
       break;
-    case eBotState::STOPPED:
     case eBotState::FINISHED_RACE:
+      mParkStep();
+      break;
+    case eBotState::STOPPED:
     case eBotState::DEAD:
       break;
   }
 }
 
+void clEnemy_A::mParkStep() {
+  if (arrivalSlotIndex < 0) return;
+  vr::Vec3 p = node().position();
+  const vr::Vec3 to = pParkSpot - p;
+  if (to.length() < 0.01f) return;
+  node().setPosition(p + to * cPARK_EASE);
+}
+
 void clEnemy_A::mDriveStep() {
   vr::Vec3 p = node().position();
   if (!(p.z > clJumper::staticPlayerPosition.z) || !actor_links::gameIsLive()) return;
-  if (!HasPlayerWallsRaycast(node().forward(), cWALL_LOOK_AHEAD)) {
+  const clJumper* j = jumper.get();
+  vr::RaycastHit hit;
+  const bool blocked = vr::Physics::raycast(p + vr::Vec3(0, 1, 0), node().forward(), hit, cWALL_LOOK_AHEAD,
+                                            layerMaskWalls, vr::QueryTriggers::Include);
+  const vr::SceneNode* in = blocked ? hit.node.get() : nullptr;
+  const clEnemyBase* thing = in ? in->getComponent<clEnemyBase>() : nullptr;
+  if (in && !thing && in->parent()) thing = in->parent()->getComponent<clEnemyBase>();
+  // A pooled obstacle on the road (not a car): the bot steers round it and keeps going; any
+  // other wall ahead holds it back.
+  const bool byObstacle = thing && thing->factoryType != clEnemyFactory::cENEMY_A;
+  if (byObstacle && j) {
+    const float ox = in->position().x;
+    if (pDodgeSide == 0) pDodgeSide = p.x >= ox ? 1.f : -1.f;
+    if ((pDodgeSide > 0 && p.x >= j->trackMaxX) || (pDodgeSide < 0 && p.x <= j->trackMinX)) pDodgeSide = -pDodgeSide;
+    p.x = std::clamp(p.x + pDodgeSide * cDODGE_STEP, j->trackMinX, j->trackMaxX);
+  } else {
+    pDodgeSide = 0;
+  }
+  if (!blocked || byObstacle) {
     p += botProfile.motionVector * cSTATE_STEP;
     node().setPosition(p);
   }
-  const clVideoActor* actor = associatedVideoActor.get();
-  const clJumper* j = jumper.get();
-  if (!actor || !actor->changeLane || !j) return;
-  if (botProfile.changeLaneCount < actor->changeLaneMaxCount) {
+  const stBotLanes lanes = mLanes();
+  if (!lanes.changeLane || !j || pDodgeSide != 0) return;
+  if (botProfile.changeLaneCount < lanes.changeLaneMaxCount) {
     botProfile.changeLaneElapsedTime += cSTATE_STEP;
     if (botProfile.changeLaneElapsedTime > botProfile.changeLaneTargetTime) {
       botProfile.changeLaneElapsedTime = 0;

@@ -41,6 +41,13 @@ class clEnemy_A : public clEnemyBase {
   static constexpr float cWALL_LOOK_AHEAD = 5;           // wall ray length
   static constexpr float cLANE_EASE = 0.05f;             // share of the lane gap closed per frame
   static constexpr float cBUMP_Z_FACTOR = 3;             // a bump pushes 3 x the z gap
+  static constexpr float cBUMP_MIN_SIDE = 1.3f;          // and at least this far aside
+  static constexpr float cBUMP_CLEAR_Z = 4.4f;           // ending clear of the car's length
+  static constexpr float cKNOCK_EASE = 0.35f;            // share of a bump's push done per frame
+  static constexpr float cDODGE_STEP = 0.09f;            // sideways per frame round an obstacle
+  static constexpr float cPARK_ACROSS = 2.0f;            // parked bots stand this far apart across
+  static constexpr int32_t cPARK_PER_ROW = 3;            // side by side over the lanes
+  static constexpr float cPARK_EASE = 0.08f;             // share of the way to its spot per frame
   static constexpr int32_t cBUMPED_LANE_COUNT = 9999;    // no more lane choices after a bump
   static constexpr float cMIND_BASE_FREQUENCY = 0.5f;    // bot n thinks every 0.5 + 0.1 n s
   static constexpr float cMIND_FREQUENCY_PER_BOT = 0.1f;
@@ -58,6 +65,15 @@ class clEnemy_A : public clEnemyBase {
   };
   enum class eBotMindMode : int32_t { RANDOM_ACTIONS = 0, SCRIPTED = 3, TERMINATOR = 4 };
   enum class eBotMindActions : int32_t { SEEK_FINISH_LINE = 0, SEEK_PLAYER = 1 };
+
+  // Lane behaviour: a bot on a stage actor follows the actor's, one placed without an actor its own.
+  struct stBotLanes {
+    bool changeLane = false;
+    float changeLaneRate = 0;
+    float changeLaneRateRandom = 0;
+    int32_t changeLaneMaxCount = 0;
+    static void declareFields(vr::RecordFields<stBotLanes>& f);
+  };
 
   struct stBotProfile {
     float activationRange = 0;       // camera distance at which the bot starts driving
@@ -101,6 +117,7 @@ class clEnemy_A : public clEnemyBase {
   // (scene) range and motion of a bot placed without a stage actor; by default it never wakes.
   float unstagedActivationRange = -1;
   vr::Vec3 unstagedMotionVector;
+  stBotLanes unstagedLanes;            // (scene) lanes of a bot placed without a stage actor
   uint32_t layerMaskGround = 0;
   uint32_t layerMaskWalls = 0;
   int32_t layerWalls = -1;
@@ -139,9 +156,20 @@ class clEnemy_A : public clEnemyBase {
   float GetDamagePower() override { return currentState == STATE_BOT_ACTIVE ? GetMaxHP() : 0; }
 
   // ---- bot operations ----
-  // Pushed away from v (the player's car): position + (d.x, 0, 3 d.z) with d = position - v;
-  // fires the back-bump trigger; no more lane choices.
+  // Pushed away from v (the player's car) by (d.x, 0, 3 d.z) with d = position - v, at least
+  // cBUMP_MIN_SIDE aside (within the road's edges) and far enough along z to end clear of the
+  // car; the push is spread over the next frames (a knock, not a jump). Fires the back-bump
+  // trigger; no more lane choices.
   void Bump(vr::Vec3 v);
+  // The lane settings the drive follows.
+  stBotLanes mLanes() const;
+  // New lane settings (on the stage actor when there is one); draws a new lane interval and
+  // heads for the far edge. Before the race, by the race director's challenge.
+  void mSetLanes(const stBotLanes& aLanes);
+  // Puts the bot (with its stage actor) across the road at world x; before the race.
+  void mPlaceAtX(float aX);
+  // What is left of the last bump's push (world units); zero once the bot has been knocked clear.
+  vr::Vec3 mKnockLeft() const { return pKnock; }
   // In WAIT_RANGE: drive at once; any other state: nothing.
   void RequestImediateRangeActivation();
   // The transition with its trigger (entering DRIVE fires the idle trigger).
@@ -171,9 +199,17 @@ class clEnemy_A : public clEnemyBase {
 
  private:
   void mPlainTransition(eBotState s);
+  // One frame of a bump's push.
+  void mKnockStep();
+  // A finished bot takes its parking spot past the line, side by side with the others.
+  void mParkStep();
   void mDriveStep();
   // Lane 0 or 1 from the bot's x against the car's middle line.
   int32_t mLaneOfX(float x) const;
+
+  vr::Vec3 pKnock;          // the bump's push still to do
+  vr::Vec3 pParkSpot;       // where a finished bot parks
+  float pDodgeSide = 0;     // -1 / +1 while steering round an obstacle ahead
 };
 
 namespace vr {

@@ -160,6 +160,8 @@ void clJumper::RequestChangeState(ePlayerState s) {
       }
       setColliderEnabled(false);
       SetAnimatorTrigger(cANIM_PARAM_TRIGGER_CAR_CRASH);
+      // The slow-down shows: the brake lights come on at the hit.
+      setShown(brakeLights, true);
       crashElapsedTime = 0;
       clIOSTools::Impact(clIOSTools::ImpactFeedback::Heavy);
       ++crashCount;
@@ -263,6 +265,7 @@ void clJumper::setPlaybackSpeed(float s) {
 }
 
 void clJumper::stepRun() {
+  if (crashGraceLeft_ > 0) crashGraceLeft_ -= vr::Time::deltaTime();
   clMaestro* m = maestro.get();
   const int32_t previousPosition = racePosition;
   if (m) racePosition = m->GetPlayerRacePosition();
@@ -304,7 +307,10 @@ void clJumper::stepCrash() {
     setPlaybackSpeed(speed);
   }
   crashElapsedTime += vr::Time::deltaTime();
-  if (crashElapsedTime > cCRASH_TIME) RequestChangeState(ePlayerState::RUN);
+  if (crashElapsedTime > cCRASH_TIME) {
+    RequestChangeState(ePlayerState::RUN);
+    crashGraceLeft_ = cSAME_BOT_GRACE;
+  }
 }
 
 void clJumper::stepRespawn() {

@@ -49,6 +49,10 @@ class clJumper : public vr::Behaviour {
   static constexpr const char* cANIM_PARAM_TRIGGER_CAR_BACK_BUMP = "paramBackBump";
   // Fixed per-frame step of the respawn, loss and win timers.
   static constexpr float cFIXED_STEP = 0.016f;
+  // Seconds after a crash ends during which touching the same bot again is no new crash.
+  static constexpr float cSAME_BOT_GRACE = 1.0f;
+  static constexpr const char* cPARTICLE_CRASH_SPARKS = "CrashSparks";
+  static constexpr const char* cPARTICLE_CRASH_FLASH = "CrashFlash";
 
   enum class ePlayerState : int32_t {
     INIT = 0,
@@ -199,6 +203,13 @@ class clJumper : public vr::Behaviour {
   // Shows a particle effect (pooled or cloned); nullptr when it is missing or the name is empty.
   vr::SceneNode* cloneParticle(std::string_view aParticle, vr::SceneNode* parent, vr::Vec3 worldPos);
 
+  // Sparks and a flash where the car met what it hit.
+  void mCrashEffects(vr::Vec3 aOther);
+
+  // The bot of the last crash, and how long after that crash a touch of it only brushes it
+  // aside: a car held against a bot's tail crashes once, not again and again.
+  vr::NodeRef crashedInto_;
+  float crashGraceLeft_ = 0;
   bool ridingCursor_ = false;
   float rideOffsetZ_ = 0;  // car z minus the cursor's target z when the riding began
 };

@@ -39,10 +39,26 @@ void clJumper::onTriggerEnter(const vr::Contact& contact) {
   if (other->layer() != layerWalls || !other->compareTag(clGameDefs::cTAG_HAZARD)) return;
 
   perfectRun = false;
-  if (currentState == ePlayerState::RUN) RequestChangeState(ePlayerState::CRASH);
-
   const vr::Vec3 carPos = node().position();
-  if (clEnemyBase* actor = other->getComponent<clEnemyBase>()) {
+  clEnemyBase* actor = other->getComponent<clEnemyBase>();
+  // The bot just crashed into, touched again right after the crash: it is only pushed clear.
+  const bool brush = actor && crashGraceLeft_ > 0 && crashedInto_.get() == other;
+  if (currentState == ePlayerState::RUN && !brush) {
+    RequestChangeState(ePlayerState::CRASH);
+    vr::logLine("Crash into " + other->name() + " at z " + std::to_string(int(carPos.z)) + " x " +
+                std::to_string(carPos.x) + " (it at x " + std::to_string(other->position().x) + " z " +
+                std::to_string(other->position().z) + ")");
+    crashedInto_ = other;
+    mCrashEffects(other->position());
+  }
+  if (!actor && other->parent()) {
+    // A pooled obstacle (its hazard volume is a child of it) breaks under the crash.
+    if (clEnemyBase* thing = other->parent()->getComponent<clEnemyBase>(); thing && thing->factoryType == clEnemyFactory::cENEMY_G) {
+      thing->NotifyTakeDamage(thing->GetCurrentHP());
+      return;
+    }
+  }
+  if (actor) {
     if (actor->factoryType == clEnemyFactory::cENEMY_A)
       if (auto* bot = dynamic_cast<clEnemy_A*>(actor)) {
         bot->Bump(carPos);
@@ -51,6 +67,14 @@ void clJumper::onTriggerEnter(const vr::Contact& contact) {
   } else if (vr::SceneNode* parent = other->parent()) {
     if (clVideoActor* va = parent->getComponent<clVideoActor>(); va && va->canBeBumped) va->Bump(carPos);
   }
+}
+
+void clJumper::mCrashEffects(vr::Vec3 aOther) {
+  const vr::Vec3 car = node().position();
+  // Where the bodies met: between the two, at bumper height.
+  const vr::Vec3 at{(car.x + aOther.x) * 0.5f, 0.6f, (car.z + aOther.z) * 0.5f};
+  mFireParticle(cPARTICLE_CRASH_SPARKS, at, false, false, nullptr);
+  mFireParticle(cPARTICLE_CRASH_FLASH, at, false, false, nullptr);
 }
 
 void clJumper::onCollisionEnter(const vr::Contact& contact) {

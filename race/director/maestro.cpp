@@ -38,7 +38,8 @@ void clMaestro::declare(vr::TypeBuilder<clMaestro>& t) {
       .field<&clMaestro::onTheFlyCacheSize>("onTheFlyCacheSize")
       .field<&clMaestro::onTheFlyRelocationDistance>("onTheFlyRelocationDistance")
       .field<&clMaestro::fallbackLevelDefinition>("fallbackLevelDefinition")
-      .field<&clMaestro::prefDevelopmentLevels>("prefDevelopmentLevels");
+      .field<&clMaestro::prefDevelopmentLevels>("prefDevelopmentLevels")
+      .field<&clMaestro::challenge>("challenge");
 }
 
 void clMaestro::mApplySettings(const vr::Settings& aSettings) {

@@ -20,6 +20,7 @@
 #include "platform/scene/handle.h"
 #include "platform/templates/node_template.h"
 #include "race/director/average_selector.h"
+#include "race/director/race_challenge.h"
 
 namespace vr {
 template <class T>
@@ -97,6 +98,7 @@ class clMaestro : public vr::Behaviour {
   // Known-good definition built when the level's own build stops.
   int32_t fallbackLevelDefinition = 0;
   vr::NodeTemplate prefDevelopmentLevels;  // (scene) the development level table
+  stRaceChallenge challenge;               // (scene) how the race gets harder with the level
 
   // ---- race ----
   int32_t currentState = STATE_INIT;
@@ -157,6 +159,12 @@ class clMaestro : public vr::Behaviour {
   void InitializePlatforms();
   void GenerateEnemiesOnLevelMap();
   void GenerateProps();
+  // Makes the placed race as hard as its player level asks (race_challenge.h): faster and more
+  // bots, weavers, bots on the car's line, obstacles. Once, after the bots are placed; not on
+  // on-the-fly levels nor development races.
+  void mApplyChallenge();
+  // The player level the race was built for (the debug target when set); -1 for a development race.
+  int32_t mRaceLevel() const { return pRaceLevel; }
 
   // ---- registries ----
   void RegisterBot(clEnemy_A* bot);
@@ -242,6 +250,7 @@ class clMaestro : public vr::Behaviour {
 
   std::vector<vr::NodeRef> pBuildNodes;  // nodes created by the build in progress
   int32_t pRequestedDefinition = 0;
+  int32_t pRaceLevel = 0;
   bool pUsedFallback = false;
   bool pReplayingLostLevel = false;  // the generated level being built replays a lost race
 };

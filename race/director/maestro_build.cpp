@@ -62,7 +62,11 @@ void clMaestro::Init() {
   int32_t level = playerLevel();
   if (clThemeManager* theme = clThemeManager::GetInstance()) theme->ApplyThemeModulus(level);
   if (DEBUG_TargetLevel != -1) level = DEBUG_TargetLevel;
-  if (DEBUG_DevelopmentLevel >= 0 && mUseDevelopmentTable()) level = DEBUG_DevelopmentLevel;
+  pRaceLevel = level;
+  if (DEBUG_DevelopmentLevel >= 0 && mUseDevelopmentTable()) {
+    level = DEBUG_DevelopmentLevel;
+    pRaceLevel = -1;
+  }
 
   const clLevelDataContainer* table = clLevelDataContainer::GetInstance();
   if (!table || table->levelDefinitions.empty()) {

@@ -41,6 +41,7 @@ void clMaestro::Process() {
         BuildVideoActorList();
         SpawnEnemiesOnVideoActors();
       }
+      mApplyChallenge();
       if (DEBUG_DisplayPatternString)
         if (clEngine* e = clEngine::instance())
           if (clInterface* ui = e->theInterface.get()) ui->DisplayDebugPatternString(debugPatternString);

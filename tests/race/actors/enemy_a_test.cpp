@@ -2,6 +2,8 @@
 // activation range, lanes and bumps, the finish, the mind's rhythm and scripts, numbering, bots
 // placed without a stage actor, and the bot's looks.
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "platform/anim/animator.h"
 #include "platform/text/text_label.h"
@@ -109,7 +111,7 @@ TEST_F(BotTest, BotDrivesOnlyWhileAheadOfThePlayer) {
   const Case cases[] = {{29, true}, {30, false}, {31, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.carZ);
-    setCar({0, 0, c.carZ});
+    setCar({6, 0, c.carZ});  // beside the road: level in z, but not touching the bot
     clEnemy_A* bot = botOn({0, 0, 30}, {0, 0, 10}, 1000);
     ASSERT_TRUE(stepUntil(bot, eBotState::DRIVE));
     const float z0 = bot->node().position().z;
@@ -206,9 +208,14 @@ TEST_F(BotTest, BumpPushesTheBotAwayAndEndsItsLaneChoices) {
   const vr::Vec3 before = bot->node().position();
   const vr::Vec3 car{before.x - 0.5f, 0, before.z - 1};
   bot->Bump(car);
-  EXPECT_NEAR(bot->node().position().x, before.x + 0.5f, 1e-4f);
-  EXPECT_NEAR(bot->node().position().z, before.z + 3, 1e-4f);
-  EXPECT_EQ(bot->node().position().y, before.y);
+  // The push is aimed at once and done over the next frames: at least three times the z gap and
+  // clear of the car's length ahead, at least a knock's width aside.
+  EXPECT_EQ(bot->node().position(), before);
+  const vr::Vec3 aim = before + bot->mKnockLeft();
+  EXPECT_GE(aim.z, before.z + 3 - 1e-4f);
+  EXPECT_GE(aim.z, car.z + clEnemy_A::cBUMP_CLEAR_Z - 1e-4f);
+  EXPECT_GE(std::fabs(aim.x - before.x), clEnemy_A::cBUMP_MIN_SIDE - 1e-4f);
+  EXPECT_EQ(aim.y, before.y);
   EXPECT_EQ(bot->botProfile.changeLaneCount, clEnemy_A::cBUMPED_LANE_COUNT);
   frames(1);
   vr::Animator* anim = bot->animator.get();
@@ -238,16 +245,28 @@ TEST_F(BotTest, BotStopsForGoodFiftyUnitsPastTheFinishLine) {
   EXPECT_EQ(bot->node().position().z, z);
 }
 
-TEST_F(BotTest, BotsThatFinishParkOneBehindAnother) {
-  // The fixture's finish line is at 500: the first bot parks 50 past it, the next one a car's
-  // gap further on, so stopped bots never sit on one spot.
-  clEnemy_A* first = botOn({-1, 0, 549.5f}, {0, 0, 10}, 1000);
-  clEnemy_A* second = botOn({-1, 0, 549.0f}, {0, 0, 10}, 1000);
-  ASSERT_TRUE(first && second);
-  for (int i = 0; i < 200 && second->botState != eBotState::FINISHED_RACE; ++i) frames(1);
-  ASSERT_EQ(first->botState, eBotState::FINISHED_RACE);
-  ASSERT_EQ(second->botState, eBotState::FINISHED_RACE);
-  EXPECT_GT(second->node().position().z - first->node().position().z, clEnemy_A::cPARK_GAP - 0.5f);
+TEST_F(BotTest, BotsThatFinishParkSideBySideOverTheLanes) {
+  // The fixture's finish line is at 500: the first bot stops 50 past it, the next ones stop
+  // before meeting the parked and take the spots beside them, a new row when one is full; no two
+  // parked bodies (1.7 x 3.9) overlap.
+  std::vector<clEnemy_A*> bots;
+  for (int i = 0; i < 4; ++i) bots.push_back(botOn({i % 2 ? 1.f : -1.f, 0, 549.5f - 9.f * float(i)}, {0, 0, 10}, 1000));
+  for (clEnemy_A* b : bots) ASSERT_TRUE(b);
+  for (int i = 0; i < 900 && bots.back()->botState != eBotState::FINISHED_RACE; ++i) frames(1);
+  frames(120);  // they glide onto their spots
+  for (clEnemy_A* b : bots) ASSERT_EQ(b->botState, eBotState::FINISHED_RACE);
+  EXPECT_GT(bots[0]->node().position().z, 550.f);
+  std::set<float> across;
+  for (size_t i = 0; i < bots.size(); ++i) {
+    const vr::Vec3 p = bots[i]->node().position();
+    EXPECT_GT(p.z, 500.f) << "parked before the line";
+    if (p.z < 553.f) across.insert(std::round(p.x * 10.f));
+    for (size_t j = 0; j < i; ++j) {
+      const vr::Vec3 q = bots[j]->node().position();
+      EXPECT_TRUE(std::fabs(p.x - q.x) >= 1.7f || std::fabs(p.z - q.z) >= 3.9f) << i << " overlaps " << j;
+    }
+  }
+  EXPECT_EQ(across.size(), size_t(clEnemy_A::cPARK_PER_ROW)) << "the first row stands side by side";
 }
 
 TEST_F(BotTest, EachBotThinksAtItsOwnRhythmAndNumbersRestartPerRace) {

@@ -1,5 +1,7 @@
 // The shipped car template: what the car's code relies on is wired, the contact volume has the
 // reference shape, and its animations move the body and hand it back at rest.
+#include <cmath>
+
 #include "platform/anim/animator.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/volume.h"
@@ -25,7 +27,7 @@ TEST_F(CarTest, TheTemplateWiresTheCarAndItsReferenceCapsule) {
   EXPECT_EQ(car->layerMaskGround, vr::Layers::maskOf("Ground"));
 }
 
-TEST_F(CarTest, TheCrashWobblesAndTheFinishHopsThenTheBodyRestsAgain) {
+TEST_F(CarTest, TheCrashDipsTheNoseAndTheFinishHopsThenTheBodyRestsAgain) {
   struct Case {
     const char* trigger;
     float peakTime;
@@ -33,7 +35,7 @@ TEST_F(CarTest, TheCrashWobblesAndTheFinishHopsThenTheBodyRestsAgain) {
     float minLift;
   };
   const Case cases[] = {
-      {clJumper::cANIM_PARAM_TRIGGER_CAR_CRASH, 0.1f, 10, 0.05f},
+      {clJumper::cANIM_PARAM_TRIGGER_CAR_CRASH, 0.06f, 3, 0.05f},
       {clJumper::cANIM_PARAM_TRIGGER_CAR_FINISH_LINE, 0.28f, 2, 0.4f},
   };
   vr::Animator* a = car->animator.get();
@@ -44,7 +46,13 @@ TEST_F(CarTest, TheCrashWobblesAndTheFinishHopsThenTheBodyRestsAgain) {
     a->advance(c.peakTime);
     EXPECT_GT(vr::Quat::angle(body.localRotation(), vr::Quat::identity()), c.minTilt);
     EXPECT_GT(body.localPosition().y, c.minLift);
-    a->advance(1.0f);
+    // It never turns on the spot: the nose keeps pointing down the road.
+    for (int i = 0; i < 10; ++i) {
+      const vr::Vec3 f = body.forward();
+      EXPECT_LT(std::fabs(std::atan2(f.x, f.z)), 0.01f);
+      a->advance(0.05f);
+    }
+    a->advance(0.5f);
     EXPECT_LT(vr::Quat::angle(body.localRotation(), vr::Quat::identity()), 0.01f);
     EXPECT_LT(body.localPosition().y, 0.03f);
   }

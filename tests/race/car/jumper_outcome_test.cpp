@@ -122,8 +122,10 @@ TEST_F(CarOutcomeTest, AContactOutsideRunChangesNoStateButStillBumpsWhatWasHit) 
   EXPECT_EQ(car->currentState, State::CRASH);
   EXPECT_EQ(car->crashCount, 1);
   EXPECT_FALSE(car->perfectRun);
-  EXPECT_GT(bot->node().position().x, carPos.x + 1);
-  EXPECT_GT(bot->node().position().z, carPos.z + 2);
+  // Pushed away from the car (the push plays out over the bot's next frames).
+  const vr::Vec3 aim = bot->node().position() + bot->mKnockLeft();
+  EXPECT_GT(aim.x, carPos.x + 1);
+  EXPECT_GT(aim.z, carPos.z + 2);
 
   // A pooled actor of another type is left alone, even on a bumpable stage actor.
   vr::SceneNode* actorNode = world().createNode("Actor");
@@ -335,6 +337,60 @@ TEST_F(CarOutcomeTest, TheGroundRaySeesOnlyGroundJustBelowTheCar) {
     vr::Physics::syncTransforms();
     EXPECT_EQ(car->HasGroundRaycast(), c.hit);
     world().destroyImmediate(g);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A crash into a bot, from wherever the car meets it: sparks and a flash where they met, the bot
+// knocked clear of the car's body within a few frames (they never end overlapping), and the car
+// held against it afterwards brushes it without crashing again until the grace is over.
+TEST_F(CarOutcomeTest, ACrashKnocksTheBotClearOnceAndDoesNotRepeat) {
+  struct Case {
+    const char* where;
+    vr::Vec3 offset;  // bot position relative to the car when they touch
+  };
+  const Case cases[] = {
+      {"dead ahead", {0, 0, 2.2f}},
+      {"ahead to the left", {-0.8f, 0, 2.0f}},
+      {"alongside on the right", {1.1f, 0, 0.3f}},
+      {"just behind", {0.2f, 0, -1.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    restart();
+    toRun();
+    const vr::Vec3 carPos = carNode->position();
+    clEnemy_A* bot = makeBot(carPos + c.offset);
+    bot->node().setActive(true);
+    bot->currentState = clEnemy_A::STATE_BOT_ACTIVE;
+    bot->botState = BotState::STOPPED;  // holds still: only the knock moves it
+    makeHazard(&bot->node());
+    deliverTrigger(&bot->node());
+    ASSERT_EQ(car->currentState, State::CRASH);
+    EXPECT_NE(engineNode->findChild("CrashSparks"), nullptr);
+    EXPECT_NE(engineNode->findChild("CrashFlash"), nullptr);
+    const vr::Vec3 hitAt = bot->node().position();
+    frames(1);
+    EXPECT_LT((bot->node().position() - hitAt).length(), (bot->mKnockLeft() + bot->node().position() - hitAt).length())
+        << "the push is spread over frames, not one jump";
+    frames(15);
+    EXPECT_LT(bot->mKnockLeft().length(), 0.05f);
+    // The two bodies (1.7 x 3.9 each) no longer overlap.
+    const vr::Vec3 gap = bot->node().position() - carNode->position();
+    EXPECT_TRUE(std::fabs(gap.x) >= 1.7f || std::fabs(gap.z) >= 3.9f) << gap.x << ", " << gap.z;
+    EXPECT_GE(std::fabs(gap.x), clEnemy_A::cBUMP_MIN_SIDE - 1e-3f) << "knocked aside";
+
+    framesUntilRun();
+    deliverTrigger(&bot->node());  // still pressed against it
+    EXPECT_EQ(car->currentState, State::RUN);
+    EXPECT_EQ(car->crashCount, 1);
+    frames(int(clJumper::cSAME_BOT_GRACE * 60) + 2);
+    deliverTrigger(&bot->node());
+    EXPECT_EQ(car->currentState, State::CRASH) << "a new meeting after the grace is a crash";
+    EXPECT_EQ(car->crashCount, 2);
   }
 }
 

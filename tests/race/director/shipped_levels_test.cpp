@@ -2,8 +2,12 @@
 // fallback, starts where the stage's cursor starts, finishes at (or, generated, just before) the
 // filmed finish line, keeps its coins and bots on the road and within the pools.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "director_fixture.h"
 #include "platform/base/random.h"
@@ -242,4 +246,70 @@ TEST_F(ShippedLevelsTest, DevelopmentTableReachesTheOnTheFlyBuilder) {
     }
     stopEngine(e);
   }
+}
+
+// The first 30 player levels are 30 different races (stage, pieces, bots, obstacles and coins
+// as placed once the challenge is applied), every stage comes within the first 12, the challenge
+// rises, and every bot it speeds up can still be caught by a car at full speed.
+TEST_F(ShippedLevelsTest, TheFirstThirtyLevelsAreDifferentRacesThatGetHarder) {
+  std::set<std::string> races;
+  std::set<std::string> stagesInFirst12;
+  int32_t linesBefore = 0, obstaclesBefore = 0;
+  for (int32_t level = 0; level < 30; ++level) {
+    SCOPED_TRACE("player level " + std::to_string(level));
+    clEngine* e = startEngine([&](clEngine&) {
+      setLevel(level);
+      vr::Random::seed(5);
+    });
+    ASSERT_TRUE(e && maestro);
+    frames(2);
+    ASSERT_NE(maestro->currentState, clMaestro::STATE_INIT) << "the track's set-up has not run";
+    const clVideoStage& stage = *maestro->videoStage;
+    if (level < 12) stagesInFirst12.insert(stage.node().name());
+
+    std::string race = stage.node().name();
+    for (const std::string& name : trackNames()) race += "|" + name;
+    char item[96];
+    std::vector<std::string> bots;
+    int32_t onLine = 0;
+    float roadSpeed = stage.ep.keyframes.front().motionDelta.z;
+    for (const stStageKeyframe& k : stage.ep.keyframes) roadSpeed = std::min(roadSpeed, k.motionDelta.z);
+    const float carSpeed = roadSpeed * stage.gp.playerMaxSpeed;
+    for (const vr::Ref<clEnemy_A>& r : maestro->botList) {
+      const clEnemy_A* b = r.get();
+      ASSERT_TRUE(b);
+      const vr::Vec3 p = b->node().position();
+      const float v = b->botProfile.motionVector.z;
+      std::snprintf(item, sizeof item, "b%.0f:%.1f:%.2f:%d:%.2f", p.z, p.x, v, b->mLanes().changeLane,
+                    b->mLanes().changeLaneRate);
+      bots.push_back(item);
+      if (std::fabs(p.x - maestro->playerStartPos->position().x) < 0.01f && !b->mLanes().changeLane) ++onLine;
+      EXPECT_LT(v, carSpeed) << "a bot the car can never catch at z " << p.z;
+    }
+    std::sort(bots.begin(), bots.end());
+    for (const std::string& b : bots) race += "|" + b;
+    int32_t obstacles = 0;
+    std::vector<clSpawnRegion*> coins;
+    for (clPlatformBase* p : track()) p->node().getComponentsInChildren(coins, true);
+    if (maestro->levelMode == clMaestro::MODE_HARDCODED_LEVELS) maestro->videoStage->node().getComponentsInChildren(coins, true);
+    for (const clSpawnRegion* c : coins) {
+      std::snprintf(item, sizeof item, "|c%.1f:%.1f", c->node().position().x, c->node().position().z);
+      race += item;
+    }
+    for (const vr::Ref<clEnemyBase>& r : e->enemyFactory->enemyArray)
+      if (const clEnemyBase* a = r.get(); a && !a->isAvailable && a->factoryType == clEnemyFactory::cENEMY_G) {
+        std::snprintf(item, sizeof item, "|o%.1f:%.0f", a->node().position().x, a->node().position().z);
+        race += item;
+        ++obstacles;
+      }
+    EXPECT_TRUE(races.insert(race).second) << "the same race as an earlier level: " << race;
+    EXPECT_GE(onLine, linesBefore) << "fewer bots on the car's line than the level before";
+    EXPECT_GE(obstacles, obstaclesBefore);
+    linesBefore = onLine;
+    obstaclesBefore = obstacles;
+    if (level == 0) EXPECT_EQ(obstacles + onLine, 0) << "the first level asks for nothing";
+    if (level == 9) EXPECT_GT(obstacles * onLine, 0) << "level 10 has obstacles and bots on the line";
+    stopEngine(e);
+  }
+  EXPECT_EQ(stagesInFirst12.size(), maestro ? maestro->prefStages.size() : 0u);
 }

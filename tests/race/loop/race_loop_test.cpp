@@ -114,6 +114,16 @@ class RaceLoopTest : public ::testing::Test {
     EXPECT_EQ(bytes(saveA, "profiles.dat"), bytes(saveB, "profiles.dat"));
   }
 
+  // A new player's save folder `save` whose profile starts at `level` (0-based).
+  void startAtLevel(const std::string& save, int32_t level, const std::string& seed) {
+    run(save, "--frames 3 --seed " + seed);
+    clProfileManagerDefs::clData d = profile(save);
+    d.pScore.pLevel = level;
+    const std::vector<uint8_t> b = clProfileFile::mEncode(d);
+    std::ofstream(dir / save / "profiles.dat", std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                                       std::streamsize(b.size()));
+  }
+
   // A content folder like the shipped one (linked, not copied) whose race engine template has
   // no effect pool, so every effect is cloned when it is shown.
   fs::path contentWithoutEffectPool() {
@@ -192,6 +202,21 @@ TEST_F(RaceLoopTest, CoastingLosesKeepsTheLevelAndBuysNothing) {
   EXPECT_EQ(d.pScore.pLevel, 0);
   EXPECT_EQ(savedUpgrades("coast"), (std::array<int32_t, 4>{0, 0, 0, 0}));
   EXPECT_EQ(summaryUpgrades(r), (std::array<int32_t, 4>{0, 0, 0, 0}));
+}
+
+TEST_F(RaceLoopTest, PastTheFifthLevelHoldingLosesAndSteeringWins) {
+  // Level 7: bots on the car's starting line and an obstacle on it, weavers crossing it.
+  for (const char* mode : {"hold", "steer"}) {
+    SCOPED_TRACE(mode);
+    const std::string save = std::string("past5-") + mode;
+    startAtLevel(save, 6, "1");
+    RaceRun r = run(save, std::string("--autoplay ") + mode + " --races 1 --seed 1");
+    ASSERT_TRUE(r.hasSummary) << r.out;
+    const bool steers = std::string(mode) == "steer";
+    EXPECT_EQ(number(r.summary, "wins"), steers ? 1 : 0) << r.out;
+    EXPECT_EQ(number(r.summary, "level"), steers ? 7 : 6);
+    EXPECT_EQ(savedUpgrades(save), (std::array<int32_t, 4>{0, 0, 0, 0})) << "neither mode buys anything";
+  }
 }
 
 TEST_F(RaceLoopTest, SameSeedGivesTheSameRacesAndTheSameSave) {

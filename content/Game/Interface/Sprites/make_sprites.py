@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Draws the in-race overlay's sprites (PNG, RGBA) with the standard library only.
 
-Run from this folder: python3 make_sprites.py. Shapes are drawn 4x4 supersampled so their
+Run from this folder: python3 make_sprites.py [NAME.png ...]. Shapes are drawn 4x4 supersampled so their
 edges are smooth; white shapes are tinted by the sprites that use them.
 """
 import math
 import struct
+import sys
 import zlib
 
 SS = 4  # samples per pixel along each axis
@@ -174,6 +175,17 @@ def focus_frame(size, inset, radius):
     return shade
 
 
+def shadow(w, h):
+    # A car's soft shadow on the road: a dark rounded box whose edge fades out; the sprite's
+    # colour (black, part transparent) sets how dark it is.
+    def shade(x, y):
+        d = rounded_rect_sdf(x, y, w, h, min(w, h) * 0.42)
+        fade = min(w, h) * 0.3
+        a = min(1.0, max(0.0, -d / fade))
+        return (1, 1, 1, a * a * (3 - 2 * a))
+    return shade
+
+
 def main():
     sprites = [
         ("Panel.png", 740, 150, panel(740, 150, 46)),
@@ -186,8 +198,12 @@ def main():
         ("Glow.png", 64, 64, glow(64)),
         ("Confetti.png", 32, 20, rounded(32, 20, 3)),
         ("FocusFrame.png", 128, 128, focus_frame(128, 24, 18)),
+        ("Shadow.png", 64, 128, shadow(64, 128)),
     ]
+    only = set(sys.argv[1:])  # names to redraw; all without any
     for name, w, h, shade in sprites:
+        if only and name not in only:
+            continue
         write_png(name, w, h, render(w, h, shade))
         print("wrote", name, w, "x", h)
 
