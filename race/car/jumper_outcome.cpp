@@ -1,6 +1,9 @@
 // What decides the car's race: hazard contacts, the explode loss, the win and the loss, and
 // the respawn.
+#include <cstdio>
+
 #include "platform/base/log.h"
+#include "platform/loop/time.h"
 #include "platform/scene/contact.h"
 #include "platform/scene/scene_node.h"
 #include "progress/profile_manager.h"
@@ -45,9 +48,11 @@ void clJumper::onTriggerEnter(const vr::Contact& contact) {
   const bool brush = actor && crashGraceLeft_ > 0 && crashedInto_.get() == other;
   if (currentState == ePlayerState::RUN && !brush) {
     RequestChangeState(ePlayerState::CRASH);
-    vr::logLine("Crash into " + other->name() + " at z " + std::to_string(int(carPos.z)) + " x " +
-                std::to_string(carPos.x) + " (it at x " + std::to_string(other->position().x) + " z " +
-                std::to_string(other->position().z) + ")");
+    char line[160];
+    std::snprintf(line, sizeof line, "Crash into %s at frame %llu (car x %.2f z %.1f, it x %.2f z %.1f)",
+                  other->name().c_str(), static_cast<unsigned long long>(vr::Time::frameCount()), double(carPos.x),
+                  double(carPos.z), double(other->position().x), double(other->position().z));
+    vr::logLine(line);
     crashedInto_ = other;
     mCrashEffects(other->position());
   }

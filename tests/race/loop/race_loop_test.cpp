@@ -205,16 +205,16 @@ TEST_F(RaceLoopTest, CoastingLosesKeepsTheLevelAndBuysNothing) {
 }
 
 TEST_F(RaceLoopTest, PastTheFifthLevelHoldingLosesAndSteeringWins) {
-  // Level 7: bots on the car's starting line and an obstacle on it, weavers crossing it.
+  // Level 8: bots on the car's starting line and obstacles on it, weavers crossing it.
   for (const char* mode : {"hold", "steer"}) {
     SCOPED_TRACE(mode);
     const std::string save = std::string("past5-") + mode;
-    startAtLevel(save, 6, "1");
+    startAtLevel(save, 7, "1");
     RaceRun r = run(save, std::string("--autoplay ") + mode + " --races 1 --seed 1");
     ASSERT_TRUE(r.hasSummary) << r.out;
     const bool steers = std::string(mode) == "steer";
     EXPECT_EQ(number(r.summary, "wins"), steers ? 1 : 0) << r.out;
-    EXPECT_EQ(number(r.summary, "level"), steers ? 7 : 6);
+    EXPECT_EQ(number(r.summary, "level"), steers ? 8 : 7);
     EXPECT_EQ(savedUpgrades(save), (std::array<int32_t, 4>{0, 0, 0, 0})) << "neither mode buys anything";
   }
 }
