@@ -268,7 +268,8 @@ TEST_F(ShippedLevelsTest, TheFirstThirtyLevelsAreDifferentRacesThatGetHarder) {
     const clVideoStage& stage = *maestro->videoStage;
     if (level < 12) stagesInFirst12.insert(stage.node().name());
 
-    std::string race = stage.node().name();
+    // Boss levels share the generated track's pieces; their jeep grows with the boss number.
+    std::string race = stage.node().name() + "|boss" + std::to_string(clMaestro::mBossNumberForLevel(level));
     for (const std::string& name : trackNames()) race += "|" + name;
     char item[96];
     std::vector<std::string> bots;
@@ -304,12 +305,15 @@ TEST_F(ShippedLevelsTest, TheFirstThirtyLevelsAreDifferentRacesThatGetHarder) {
         ++obstacles;
       }
     EXPECT_TRUE(races.insert(race).second) << "the same race as an earlier level: " << race;
-    EXPECT_GE(onLine, linesBefore) << "fewer bots on the car's line than the level before";
-    EXPECT_GE(obstacles, obstaclesBefore);
-    linesBefore = onLine;
-    obstaclesBefore = obstacles;
-    if (level == 0) EXPECT_EQ(obstacles + onLine, 0) << "the first level asks for nothing";
-    if (level == 9) EXPECT_GT(obstacles * onLine, 0) << "level 10 has obstacles and bots on the line";
+    // A boss level races the jeep on the generated track, outside the table's rising challenge.
+    if (clMaestro::mBossNumberForLevel(level) == 0) {
+      EXPECT_GE(onLine, linesBefore) << "fewer bots on the car's line than the level before";
+      EXPECT_GE(obstacles, obstaclesBefore);
+      linesBefore = onLine;
+      obstaclesBefore = obstacles;
+      if (level == 0) EXPECT_EQ(obstacles + onLine, 0) << "the first level asks for nothing";
+      if (level == 8) EXPECT_GT(obstacles * onLine, 0) << "level 9 has obstacles and bots on the line";
+    }
     stopEngine(e);
   }
   EXPECT_EQ(stagesInFirst12.size(), maestro ? maestro->prefStages.size() : 0u);
