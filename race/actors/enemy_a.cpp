@@ -242,7 +242,7 @@ void clEnemy_A::ReSpawnBot() {
   mPlainTransition(eBotState::RESPAWN);
 }
 
-void clEnemy_A::Bump(vr::Vec3 v) {
+void clEnemy_A::Bump(vr::Vec3 v, bool clearOfCar) {
   // A push still under way counts as done: bumps add up from where the bot is going.
   const vr::Vec3 p = node().position() + pKnock;
   const vr::Vec3 d = p - v;
@@ -262,8 +262,8 @@ void clEnemy_A::Bump(vr::Vec3 v) {
   }
   float ahead = cBUMP_Z_FACTOR * d.z;
   // It ends clear of the car's length on the side it was hit from.
-  if (d.z >= 0) ahead = std::max(ahead, v.z + cBUMP_CLEAR_Z - p.z);
-  else ahead = std::min(ahead, v.z - cBUMP_CLEAR_Z - p.z);
+  if (clearOfCar)
+    ahead = d.z >= 0 ? std::max(ahead, v.z + cBUMP_CLEAR_Z - p.z) : std::min(ahead, v.z - cBUMP_CLEAR_Z - p.z);
   vr::Vec3 target = p + vr::Vec3(side, 0, ahead);
   if (const clJumper* j = jumper.get(); j && j->trackMaxX > j->trackMinX)
     target.x = std::clamp(target.x, j->trackMinX - cBUMP_MIN_SIDE * 0.5f, j->trackMaxX + cBUMP_MIN_SIDE * 0.5f);

@@ -159,8 +159,9 @@ class clEnemy_A : public clEnemyBase {
   // Pushed away from v (the player's car) by (d.x, 0, 3 d.z) with d = position - v, at least
   // cBUMP_MIN_SIDE aside (within the road's edges) and far enough along z to end clear of the
   // car; the push is spread over the next frames (a knock, not a jump). Fires the back-bump
-  // trigger; no more lane choices.
-  void Bump(vr::Vec3 v);
+  // trigger; no more lane choices. `clearOfCar` false: v is not the car (a shot's knock), so
+  // the bot is not sent a car's length along the road.
+  void Bump(vr::Vec3 v, bool clearOfCar = true);
   // The lane settings the drive follows.
   stBotLanes mLanes() const;
   // New lane settings (on the stage actor when there is one); draws a new lane interval and

@@ -82,6 +82,6 @@ bool clCarGunMount::KnockBot(clEnemy_A& aBot) {
   float to = std::clamp(b.x + side * cKNOCK_ASIDE, minX, maxX);
   if (std::abs(to - b.x) < 0.25f * cKNOCK_ASIDE) to = std::clamp(b.x - side * cKNOCK_ASIDE, minX, maxX);
   // The bump pushes the bot away from a point: one level with it, on the side it leaves.
-  aBot.Bump({b.x - (to - b.x), b.y, b.z});
+  aBot.Bump({b.x - (to - b.x), b.y, b.z}, false);
   return true;
 }

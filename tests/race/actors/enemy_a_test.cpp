@@ -228,6 +228,17 @@ TEST_F(BotTest, BumpPushesTheBotAwayAndEndsItsLaneChoices) {
   EXPECT_NEAR(bot->node().position().x, edge, 1e-2f);  // still easing towards it
 }
 
+TEST_F(BotTest, AShotsKnockPushesTheBotAsideWithoutSendingItAlongTheRoad) {
+  clEnemy_A* bot = botOn({1, 0, 30}, {0, 0, 0}, 1000, {true, 0.2f, 0, 50});
+  ASSERT_TRUE(stepUntil(bot, eBotState::DRIVE));
+  const vr::Vec3 before = bot->node().position();
+  // The knock's point is level with the bot on the side it leaves, not the car.
+  bot->Bump({before.x - 1.6f, before.y, before.z}, false);
+  const vr::Vec3 aim = before + bot->mKnockLeft();
+  EXPECT_NEAR(aim.z, before.z, 1e-4f);
+  EXPECT_GE(aim.x - before.x, clEnemy_A::cBUMP_MIN_SIDE - 1e-4f);
+}
+
 TEST_F(BotTest, BotStopsForGoodFiftyUnitsPastTheFinishLine) {
   clEnemy_A* bot = botOn({0, 0, 549.5f}, {0, 0, 10}, 1000);
   ASSERT_TRUE(stepUntil(bot, eBotState::DRIVE));
