@@ -116,7 +116,7 @@ class RaceLoopTest : public ::testing::Test {
 
   // A new player's save folder `save` whose profile starts at `level` (0-based).
   void startAtLevel(const std::string& save, int32_t level, const std::string& seed) {
-    run(save, "--frames 3 --seed " + seed);
+    run(save, "--frames 10 --seed " + seed);  // past the boot's profile step (frame 5 today)
     clProfileManagerDefs::clData d = profile(save);
     d.pScore.pLevel = level;
     const std::vector<uint8_t> b = clProfileFile::mEncode(d);
