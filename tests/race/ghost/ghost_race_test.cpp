@@ -30,12 +30,13 @@ class GhostRaceTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // One seeded race of the Countryside level that autoplay wins; returns its log.
+  // One seeded race of the Countryside level that autoplay wins without buying anything (an
+  // upgrade would change the next race); returns its log.
   std::string race() {
     const fs::path log = dir / "race.log";
     fs::remove(log);
     auto o = vrtest::runCommand(std::string(VR_BUILD_DIR) +
-                                "/velocrun --headless --autoplay best --races 1 --frames 8000 --seed 3"
+                                "/velocrun --headless --autoplay steer --races 1 --frames 8000 --seed 3"
                                 " --set developmentLevel=2 --save-dir " + save.string() + " --log " +
                                 log.string() + " 2>&1");
     EXPECT_EQ(o.exitCode, 0) << o.out;
