@@ -15,25 +15,12 @@
 #include "race/gear/weapon_auto_aim.h"
 #include "race/hostile/enemy_b.h"
 #include "race/hostile/enemy_h.h"
-#include "tests/race/director/director_fixture.h"
+#include "tests/race/hostile/shipped_race_fixture.h"
 
 namespace {
 
-class BossLevelRaceTest : public DirectorTest {
+class BossLevelRaceTest : public ShippedRaceTest {
  protected:
-  std::string contentDir() const override { return VR_CONTENT_DIR; }
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(vr::Layers::loadFile(std::string(VR_CONTENT_DIR) + "/Project/Layers.json", error)) << error;
-    vr::VideoPlayerComponent::setBlockingPreparation(true);
-    DirectorTest::SetUp();
-  }
-  void TearDown() override {
-    DirectorTest::TearDown();
-    vr::VideoPlayerComponent::setBlockingPreparation(false);
-    vr::Layers::reset();
-  }
-
   struct Upgrades {
     int32_t fireRate = 0, firePower = 0, health = 0;  // strength, speed, skipping
   };

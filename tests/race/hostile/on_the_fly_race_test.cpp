@@ -13,24 +13,12 @@
 #include "race/gear/car_gun_mount.h"
 #include "race/hostile/enemy_f.h"
 #include "race/hostile/enemy_h.h"
-#include "tests/race/director/director_fixture.h"
+#include "tests/race/hostile/shipped_race_fixture.h"
 
 namespace {
 
-class OnTheFlyRaceTest : public DirectorTest {
+class OnTheFlyRaceTest : public ShippedRaceTest {
  protected:
-  std::string contentDir() const override { return VR_CONTENT_DIR; }
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(vr::Layers::loadFile(std::string(VR_CONTENT_DIR) + "/Project/Layers.json", error)) << error;
-    vr::VideoPlayerComponent::setBlockingPreparation(true);
-    DirectorTest::SetUp();
-  }
-  void TearDown() override {
-    DirectorTest::TearDown();
-    vr::VideoPlayerComponent::setBlockingPreparation(false);
-    vr::Layers::reset();
-  }
   // The shipped race engine, registered as the race's, through its first two frames.
   clEngine* startEngine() {
     vr::SceneNode* n = vr::instantiate(vr::NodeTemplate("Game/Engine"), nullptr);
