@@ -51,6 +51,7 @@ class ShippedLevelsTest : public DirectorTest {
     world().destroy(&e->node());
     clGameRefs::pEngine.mClear();
     frames(1);
+    maestro = nullptr;
   }
 };
 
@@ -255,6 +256,7 @@ TEST_F(ShippedLevelsTest, DevelopmentTableReachesTheOnTheFlyBuilder) {
 TEST_F(ShippedLevelsTest, TheFirstThirtyLevelsAreDifferentRacesThatGetHarder) {
   std::set<std::string> races;
   std::set<std::string> stagesInFirst12;
+  size_t stageCount = 0;
   int32_t linesBefore = 0, obstaclesBefore = 0;
   for (int32_t level = 0; level < 30; ++level) {
     SCOPED_TRACE("player level " + std::to_string(level));
@@ -267,6 +269,7 @@ TEST_F(ShippedLevelsTest, TheFirstThirtyLevelsAreDifferentRacesThatGetHarder) {
     ASSERT_NE(maestro->currentState, clMaestro::STATE_INIT) << "the track's set-up has not run";
     const clVideoStage& stage = *maestro->videoStage;
     if (level < 12) stagesInFirst12.insert(stage.node().name());
+    stageCount = maestro->prefStages.size();
 
     // Boss levels share the generated track's pieces; their jeep grows with the boss number.
     std::string race = stage.node().name() + "|boss" + std::to_string(clMaestro::mBossNumberForLevel(level));
@@ -316,5 +319,6 @@ TEST_F(ShippedLevelsTest, TheFirstThirtyLevelsAreDifferentRacesThatGetHarder) {
     }
     stopEngine(e);
   }
-  EXPECT_EQ(stagesInFirst12.size(), maestro ? maestro->prefStages.size() : 0u);
+  // The maestro is gone with its engine: compare with the count taken while it lived.
+  EXPECT_EQ(stagesInFirst12.size(), stageCount);
 }
