@@ -2,8 +2,10 @@
 // letterbox; closing the window asks the loop to quit.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 
+#include "platform/base/log.h"
 #include "platform/input/input.h"
 #include "platform/render/debug_ui.h"
 #include "platform/render/overlay.h"
@@ -73,6 +75,65 @@ TEST_F(WindowInputTest, FocusLossAndMinimisingReachTheGame) {
     engine.step();
     EXPECT_TRUE(Input::get().windowFocused());
   }
+}
+
+// A virtual pad stands in for a cable: SDL hands its plug, buttons and unplug to the backend as
+// it would a real controller's.
+TEST_F(WindowInputTest, PadsPluggedInAndPulledOutDuringPlay) {
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) GTEST_SKIP() << "no game controller layer";
+  LogCapture log;
+  auto plug = [] {
+    SDL_VirtualJoystickDesc d{};
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    d.naxes = SDL_CONTROLLER_AXIS_MAX;
+    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    d.name = "test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&d);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    return SDL_JoystickOpen(index);  // the handle the test presses its buttons through
+  };
+  auto press = [&](SDL_Joystick* j, int button, bool down) {
+    SDL_JoystickSetVirtualButton(j, button, down ? SDL_PRESSED : SDL_RELEASED);
+    SDL_JoystickUpdate();
+    engine.step();
+  };
+  Input& in = Input::get();
+
+  SDL_Joystick* first = plug();
+  ASSERT_NE(first, nullptr);
+  engine.step();
+  press(first, SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_TRUE(in.getPadButtonDown(PadButton::A)) << "a pad plugged in during play is heard";
+
+  // A second pad joins; the two act as one, so A stays held while either holds it.
+  SDL_Joystick* second = plug();
+  ASSERT_NE(second, nullptr);
+  engine.step();
+  press(second, SDL_CONTROLLER_BUTTON_START, true);
+  EXPECT_TRUE(in.getPadButtonDown(PadButton::Start));
+  EXPECT_TRUE(in.getPadButton(PadButton::A));
+
+  // Pulling the first out (the older of the two virtual devices, listed first) while it holds
+  // A lets A go; the second's Start stays down.
+  SDL_JoystickClose(first);
+  SDL_JoystickDetachVirtual(SDL_NumJoysticks() - 2);
+  engine.step();
+  engine.step();
+  EXPECT_FALSE(in.getPadButton(PadButton::A)) << "a pulled pad's held button is let go";
+  EXPECT_TRUE(in.getPadButton(PadButton::Start));
+
+  SDL_JoystickClose(second);
+  SDL_JoystickDetachVirtual(SDL_NumJoysticks() - 1);
+  engine.step();
+  engine.step();
+  EXPECT_FALSE(in.getPadButton(PadButton::Start));
+  const std::vector<std::string> lines = log.lines();
+  const auto count = [&](const std::string& what) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+  };
+  EXPECT_EQ(count("game controller connected: "), 2) << ::testing::PrintToString(lines);
+  EXPECT_EQ(count("game controller disconnected"), 2) << ::testing::PrintToString(lines);
 }
 
 TEST_F(WindowInputTest, ClosingTheWindowQuits) {
