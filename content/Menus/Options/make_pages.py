@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the page templates of the options page, its debug console, the pause page, the shop
-and the missions page from the tables below, so every button shares one look (the popups'
-orange pills, white text, gold titles on the dark panel). Run from this folder:
-python3 make_pages.py. Texts are six columns: en, pt, br, es, fr, cn.
+"""Writes the page templates of the options page, its debug console and the pause page from the
+tables below, so every button shares one look (the popups' orange pills, white text, gold titles
+on the dark panel). Run from this folder: python3 make_pages.py. Texts are six columns: en, pt,
+br, es, fr, cn. The shop and the missions page are not written here: ../Shop/make_pages.py
+writes them.
 """
 import json
 import os
@@ -35,9 +36,6 @@ T = {
     "back": ["BACK", "VOLTAR", "VOLTAR", "VOLVER", "RETOUR", "返回"],
     "pause": ["PAUSE", "PAUSA", "PAUSA", "PAUSA", "PAUSE", "暂停"],
     "resume": ["RESUME", "CONTINUAR", "CONTINUAR", "CONTINUAR", "REPRENDRE", "继续"],
-    "shop": ["SHOP", "LOJA", "LOJA", "TIENDA", "BOUTIQUE", "商店"],
-    "missions": ["MISSIONS", "MISSÕES", "MISSÕES", "MISIONES", "MISSIONS", "任务"],
-    "soon": ["COMING SOON", "EM BREVE", "EM BREVE", "PRÓXIMAMENTE", "BIENTÔT", "敬请期待"],
 }
 
 
@@ -219,10 +217,6 @@ def main():
     write(os.path.join(here, "DebugConsole.json"), console())
     write(os.path.join(subs, "Pause.json"),
           small_page("Pause", "clSubPause", T["pause"], None, "NTF_BTN_RESUME", T["resume"]))
-    write(os.path.join(subs, "Shop.json"),
-          small_page("Shop", "clSubSimplePage", T["shop"], T["soon"], "NTF_BACK_BTN_PRESSED", T["back"]))
-    write(os.path.join(subs, "Missions.json"),
-          small_page("Missions", "clSubSimplePage", T["missions"], T["soon"], "NTF_BACK_BTN_PRESSED", T["back"]))
 
 
 if __name__ == "__main__":

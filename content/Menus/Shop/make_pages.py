@@ -93,6 +93,7 @@ def arrow(name, position, message, flip):
 def back_button(y):
     b = button("BtnMain", [0, y, 0.2], "NTF_BACK_BTN_PRESSED", [3.0, 0.8], GREY, 36)
     b["children"][0]["components"][0]["fields"]["text"] = "BACK"
+    b["components"][2]["fields"]["answersBack"] = True  # Escape and a pad's B press it
     b["children"][0]["components"].append({"type": "clLocLabel", "fields": {
         "texts": ["BACK", "VOLTAR", "VOLTAR", "VOLVER", "RETOUR", "返回"]}})
     return b
