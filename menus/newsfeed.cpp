@@ -1,5 +1,7 @@
 #include "menus/newsfeed.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "menus/menu_camera.h"
@@ -22,6 +24,7 @@
 void clNewsfeed::declare(vr::TypeBuilder<clNewsfeed>& t) {
   t.field<&clNewsfeed::pRoot>("pRoot")
       .field<&clNewsfeed::pScreen>("pScreen")
+      .field<&clNewsfeed::pPanel>("pPanel")
       .field<&clNewsfeed::pCaption>("pCaption")
       .field<&clNewsfeed::pAdjustPosY>("pAdjustPosY")
       .field<&clNewsfeed::pLoop>("pLoop");
@@ -86,9 +89,46 @@ void clNewsfeed::mStepVideo() {
   if (!pFrame || pFrame->width() != w || pFrame->height() != h) {
     pFrame = std::make_shared<vr::Texture>(w, h, vr::Rgba32{0, 0, 0, 255});
     if (vr::SpriteRenderer* screen = pScreen.get()) screen->setTextureOverride(pFrame);
+    mBuildCornerMask(w, h);
   }
-  std::memcpy(pFrame->pixels().pixels().data(), pixels, size_t(w) * size_t(h) * 4);
+  uint8_t* out = pFrame->pixels().pixels().data();
+  std::memcpy(out, pixels, size_t(w) * size_t(h) * 4);
+  for (const MaskedTexel& t : pCornerMask) out[size_t(t.index) * 4 + 3] = t.alpha;
   pFrame->apply();
+}
+
+void clNewsfeed::mBuildCornerMask(int aWidth, int aHeight) {
+  pCornerMask.clear();
+  const vr::SpriteRenderer* screen = pScreen.get();
+  const vr::SpriteRenderer* panel = pPanel.get();
+  if (!screen || !panel || aWidth <= 0 || aHeight <= 0) return;
+  // Both sit unrotated and unscaled under the panel's root: work in the screen's own units.
+  const vr::Vec2 ss = screen->drawSize(), ps = panel->drawSize();
+  const vr::Vec3 offset = panel->node().localPosition() - screen->node().localPosition();
+  const float px0 = offset.x - ps.x / 2, px1 = offset.x + ps.x / 2;
+  const float py0 = offset.y - ps.y / 2, py1 = offset.y + ps.y / 2;
+  const float sx0 = -ss.x / 2, sx1 = ss.x / 2, sy0 = -ss.y / 2, sy1 = ss.y / 2;
+  float radius = panel->sliceSize > 0 ? panel->sliceSize : panel->sliceBorder / panel->pixelsPerUnit;
+  radius = std::min(radius, std::min(ps.x, ps.y) / 2);
+  // The rim of panel left round the video keeps its width along the corners' arcs too.
+  const float rim = std::max(0.f, std::min({sx0 - px0, px1 - sx1, sy0 - py0, py1 - sy1}));
+  const float x0 = px0 + rim, x1 = px1 - rim, y0 = py0 + rim, y1 = py1 - rim;
+  const float r = std::max(0.f, radius - rim);
+  if (r <= 0) return;
+  const float texel = std::min(ss.x / float(aWidth), ss.y / float(aHeight));
+  for (int row = 0; row < aHeight; ++row) {
+    const float y = sy1 - (float(row) + 0.5f) * ss.y / float(aHeight);  // row 0 is the top
+    const float cy = std::clamp(y, y0 + r, y1 - r);
+    for (int col = 0; col < aWidth; ++col) {
+      const float x = sx0 + (float(col) + 0.5f) * ss.x / float(aWidth);
+      const float cx = std::clamp(x, x0 + r, x1 - r);
+      if (cx == x || cy == y) continue;  // beside the straight edges, inside
+      // Distance outside the rounded rectangle, smoothed over one texel.
+      const float d = std::hypot(x - cx, y - cy) - r;
+      const float cover = std::clamp(0.5f - d / texel, 0.f, 1.f);
+      if (cover < 1.f) pCornerMask.push_back({uint32_t(row * aWidth + col), uint8_t(std::lround(cover * 255))});
+    }
+  }
 }
 
 bool clNewsfeed::mPressedSelf() const {

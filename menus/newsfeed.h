@@ -2,9 +2,11 @@
 // The newsfeed panel, a component of a menu screen: once the news manager is ready with a
 // video to show, the panel takes its corner of the screen, plays the downloaded video on its
 // screen sprite with the game's title as caption, marks the video shown, and opens the
-// entry's store link when tapped. Steps itself each frame; main thread only.
+// entry's store link when tapped. The video's corners are cut to the panel's rounded shape, so
+// it never covers them. Steps itself each frame; main thread only.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
@@ -33,6 +35,7 @@ class clNewsfeed : public vr::Behaviour {
   // ---- authored ----
   vr::NodeRef pRoot;                     // what appears when the video is ready (inactive until then)
   vr::Ref<vr::SpriteRenderer> pScreen;   // the video is drawn on this sprite
+  vr::Ref<vr::SpriteRenderer> pPanel;    // the rounded panel behind it (its corners cut the video)
   vr::Ref<vr::TextLabel> pCaption;
   float pAdjustPosY = 0;                 // carried; nothing reads it
   bool pLoop = true;                     // the video starts again at its end
@@ -57,7 +60,16 @@ class clNewsfeed : public vr::Behaviour {
   void mStepVideo();
   // A press this frame that lands on the panel's own touch area.
   bool mPressedSelf() const;
+  // The texels of a w x h frame that fall outside the panel's rounded corners (less the rim
+  // between the video and the panel's edge), with the coverage each keeps; empty without a
+  // panel. Made when the frame size is first seen.
+  void mBuildCornerMask(int aWidth, int aHeight);
 
+  struct MaskedTexel {
+    uint32_t index;
+    uint8_t alpha;
+  };
+  std::vector<MaskedTexel> pCornerMask;
   std::shared_ptr<vr::Texture> pFrame;
   uint64_t pFrameSerial = 0;
 };

@@ -1,5 +1,8 @@
 // The newsfeed panel on a menu screen and the newsfeed popup, with the manager fed by a local
-// server: placement, the video on the panel's screen, the shown mark, the store link on a tap.
+// server: placement, the video on the panel's screen and its cut corners, the shown mark, the
+// store link on a tap.
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -12,8 +15,11 @@
 #include "menus/sub_menu.h"
 #include "platform/camera/camera.h"
 #include "platform/device/browser.h"
+#include "platform/image/image.h"
+#include "platform/image/image_codec.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/window/windowed.h"
 #include "core/name_table.h"
 #include "core/notification.h"
 #include "tests/services/news/news_fixture.h"
@@ -135,6 +141,63 @@ TEST_F(NewsPanelTest, PanelPlaysTheVideoMarksItShownAndOpensTheStoreWhenTapped) 
   tapAt(*cam, n->position() + vr::Vec3{2.5f, 0, 0});
   tapAt(*cam, n->position());
   EXPECT_EQ(openedLinks(1), "https://store.example/Hills\n");
+}
+
+// Drawn in a real window over a magenta clear colour: where the panel's rounded corner leaves the
+// backdrop, the video must not cover it, and the panel's rim stays round the video's cut corner.
+TEST_F(NewsPanelTest, TheVideoKeepsThePanelsRoundedCorners) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display: `make test` runs this under Xvfb";
+  FeedServer server;
+  std::vector<uint8_t> clip;
+  ASSERT_TRUE(vr::Files::readAll(std::string(VR_CONTENT_DIR) + "/Stages/Countryside.mp4", clip));
+  server.setBody(cINFO, listText({entry(server, 12, "Hills")}));
+  server.setBody("/video/Hills", asText(clip));
+  start(server.base());
+  vr::WindowOptions o;
+  o.width = 384;
+  o.height = 512;
+  o.capFrameRate = false;
+  ASSERT_TRUE(vr::installWindowedRendering(*engine, o));
+  vr::Camera* cam = addMenuCamera();
+  cam->clearColor = {1, 0, 1, 1};
+  vr::SceneNode* n = vr::instantiate(vr::NodeTemplate("Menus/Newsfeed"), nullptr);
+  clNewsfeed* panel = n->getComponent<clNewsfeed>();
+  ASSERT_TRUE(runUntil([&] { return panel->mFrameTexture() != nullptr; }, 20));
+  ASSERT_TRUE(runUntil([&] { return panel->mFrameTexture()->revision() > 3; }, 10));
+  const vr::Image img = engine->system<vr::RenderSystem>()->renderImage(1);
+  if (const char* dir = std::getenv("VR_PICTURE_DIR"); dir && *dir) {
+    const std::vector<uint8_t> png = vr::encodePng(img);
+    std::ofstream(std::string(dir) + "/newsfeed-corners.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  }
+
+  // The share of a 5 x 5 patch round `local` (a point of the panel's node) near `want`.
+  auto share = [&](vr::Vec3 local, vr::Rgba32 want) {
+    const vr::Vec3 s = cam->worldToScreen(n->transformPoint(local));
+    int hits = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int x = std::clamp(int(s.x) + dx, 0, img.width() - 1);
+        const int y = std::clamp(img.height() - 1 - (int(s.y) + dy), 0, img.height() - 1);
+        const vr::Rgba32 c = img.pixel(x, y);
+        hits += std::abs(c.r - want.r) <= 16 && std::abs(c.g - want.g) <= 16 && std::abs(c.b - want.b) <= 16;
+      }
+    return hits / 25.0;
+  };
+  const vr::Rgba32 magenta{255, 0, 255, 255};
+  const vr::Rgba32 rim{44, 28, 70, 255};  // the panel's (0.1, 0.12, 0.21) at 0.92 over magenta
+  // The video spans x -0.8..0.8 and y -0.4..0.5 round (0, 0.05); the panel's top corners are
+  // arcs of 0.46 about (+-0.42, 0.09).
+  for (float side : {-1.f, 1.f}) {
+    SCOPED_TRACE(side < 0 ? "left corner" : "right corner");
+    EXPECT_GT(share({side * 0.77f, 0.47f, 0}, magenta), 0.9) << "the video's corner covers the panel's";
+    EXPECT_GT(share({side * 0.728f, 0.398f, 0}, rim), 0.7) << "the panel's rim along its arc";
+  }
+  for (vr::Vec3 inside : {vr::Vec3{0, 0.45f, 0}, vr::Vec3{0, 0.05f, 0}, vr::Vec3{-0.77f, -0.37f, 0}}) {
+    EXPECT_LT(share(inside, magenta), 0.1) << "the video at " << inside.x << ", " << inside.y;
+    EXPECT_LT(share(inside, rim), 0.5) << "the video at " << inside.x << ", " << inside.y;
+  }
 }
 
 TEST_F(NewsPanelTest, TallScreenPlacesThePanelLower) {
