@@ -10,12 +10,14 @@
 void registerMenusStatics() {
   registerRaceStatics();  // and the layers below
   using L = enStaticsLife;
-  // The main page's tab and slide-in flag survive the page, and the idle data is read once per
-  // run; the debug console's toggles and the tall-screen answer last the run too.
+  // The main page's tab and slide-in flag survive the page; the idle data is read and the news
+  // box offered once per run; the debug console's toggles and the tall-screen answer last the
+  // run too.
   clSessionStatics::mRegister("clSubMain", L::Process, [] {
     clSubMain::activeTab = 0;
     clSubMain::imediateSpringIn = false;
     clSubMain::idleDataLoaded = false;
+    clSubMain::newsOffered = false;
   });
   clSessionStatics::mRegister("clSubDebugConsole", L::Process, [] { clSubDebugConsole::mResetStatics(); });
   clSessionStatics::mRegister("clPopupOfflineEarnings", L::Process,

@@ -3,12 +3,15 @@
 #include "menus/menu_manager.h"
 #include "menus/mission_counts.h"
 #include "menus/popup_manager.h"
+#include "menus/popup_newsfeed.h"
 #include "menus/popups.h"
 #include "ui/menu_position_component.h"
 #include "ui/menu_shaker.h"
 #include "ui/menu_support.h"
 #include "ui/menu_touch_component.h"
+#include "platform/base/files.h"
 #include "platform/base/log.h"
+#include "platform/base/platform_id.h"
 #include "platform/input/input.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene_node.h"
@@ -18,6 +21,7 @@
 #include "progress/profile_manager.h"
 #include "services/ad_manager.h"
 #include "services/android_tools.h"
+#include "services/news_manager.h"
 #include "services/sound_manager.h"
 #include "core/aux_functions.h"
 #include "core/flow_links.h"
@@ -148,6 +152,7 @@ void clSubMain::mPrepare() {
       if (idleDataLoaded) mOfferOfflineEarnings(*idle);
     }
   }
+  mOfferNews();
   if (!clIdleManager::GetInstance())
     vr::logLine("WARNING: clSubMain: no idle manager in the scene; the upgrade panel shows no figures");
   mWriteFixedCaptions();
@@ -436,11 +441,29 @@ void clSubMain::mOfferOfflineEarnings(clIdleManager& aIdle) {
   p->RequestPopupYesNo(clPopupManager::POPUP_ID_OFFLINE_EARNINGS, "", "", "", "", "NTF_BTN_COLLECT_OFFLINE", true);
 }
 
+// ---- the news ----
+
+void clSubMain::mOfferNews() {
+  if (newsOffered || playerLevel() == 0) return;
+  clNewsManager* news = clGameRefs::pNewsManager.get();
+  if (!news || !news->mItsReady() || !news->mCanShow()) return;
+  if (!vr::Files::exists(clAuxFunctions::mGetApplicationSavePath() + clPopupNewsfeed::cPHOTO_FILENAME)) return;
+  clMenuManager* m = clMenuManager::GetInstance();
+  clPopupManager* p = m ? m->pPopupManager.get() : nullptr;
+  if (!p || p->mOpenCount() > 0) return;  // another box first; a later menu tries again
+  if (p->RequestPopupYesNo(clPopupManager::POPUP_ID_NEWSFEED, "", "", "", "", N::NTF_NEWSFEED_RESULT, true) >= 0)
+    newsOffered = true;
+}
+
 // ---- the locked tab ----
 
 bool clSubMain::mOfferUnlockByVideo(clIdleManager& aIdle) {
+  if (pVideoWait >= 0) return false;
+  // A video needs the network; the phone's check is the only one there is (off the phone the
+  // ad provider answers for itself).
+  if (vr::Platform::kind() == vr::PlatformKind::Android && !VerifyInternetWithFeedbackPopup()) return true;
   clAdManager* ads = clGameRefs::pAdManager.get();
-  if (pVideoWait >= 0 || !ads || !ads->mIsVideoRewardLoaded()) return false;
+  if (!ads || !ads->mIsVideoRewardLoaded()) return false;
   aIdle.FireLockPopup();
   if (aIdle.pPopUpInterID < 0) return false;
   pVideoWait = 0;

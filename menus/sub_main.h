@@ -105,6 +105,7 @@ class clSubMain : public clSubMenu {
   static inline int32_t activeTab = 0;          // the tab shown
   static inline bool imediateSpringIn = false;  // the next page slides in at once when created
   static inline bool idleDataLoaded = false;    // the idle levels were read this run
+  static inline bool newsOffered = false;       // the newsfeed box was opened this run
 
   // ---- clSubMenu ----
   void SpringInComponents() override;
@@ -176,9 +177,14 @@ class clSubMain : public clSubMenu {
   // Opens the offline-earnings box when the time since the last idle save earned money; its
   // buttons answer "NTF_BTN_COLLECT_OFFLINE", which the idle manager pays.
   void mOfferOfflineEarnings(clIdleManager& aIdle);
+  // Once a run, on a main menu with no other box open, for a player past level 0: when the news
+  // feed holds an entry to promote and its picture is in the save folder, the newsfeed box
+  // opens; its first button answers "NTF_NEWSFEED_RESULT", which opens the store page.
+  void mOfferNews();
   // A locked tab's upgrade pressed: with a rewarded video ready, the idle manager's waiting box
-  // opens while it plays and a completed video unlocks the upgrade for free. False (nothing
-  // opened) without a video.
+  // opens while it plays and a completed video unlocks the upgrade for free. On a phone without
+  // a connection the no-internet box opens instead (true). False (nothing opened) without a
+  // video.
   bool mOfferUnlockByVideo(clIdleManager& aIdle);
   // The video ended: the waiting box closes; a completed video gives the upgrade.
   void mVideoEnded(bool aCompleted);
