@@ -1,10 +1,12 @@
 #include "race/ghost/ghost_rider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/base/log.h"
 #include "platform/loop/time.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_node.h"
 #include "platform/templates/type_registry.h"
 #include "race/car/jumper.h"
@@ -23,6 +25,19 @@ std::string clGhostRider::mGapText(float aGap) {
   char text[32];
   std::snprintf(text, sizeof text, "%+.1f s", double(tenths / 10.f));
   return text;
+}
+
+float clGhostRider::mVisibility(float aBehind) {
+  return std::clamp((cFADE_TO - aBehind) / (cFADE_TO - cFADE_FROM), 0.f, 1.f);
+}
+
+void clGhostRider::mSetOpacity(vr::SceneNode& aGhost, float aShare) {
+  if (vr::MeshRenderer* m = aGhost.getComponent<vr::MeshRenderer>(); m && m->material) {
+    vr::Rgba c = m->material->color();
+    c.a = clGhostBody::cALPHA * aShare;
+    m->material->setColor(c);
+  }
+  for (vr::SceneNode* c : aGhost.children()) mSetOpacity(*c, aShare);
 }
 
 bool clGhostRider::mSetUp() {
@@ -105,8 +120,18 @@ void clGhostRider::mRide() {
   const size_t n = std::min(i + 1, s.size() - 1);
   const float u = std::clamp(f - float(i), 0.f, 1.f);
   const vr::SceneNode* car = car_.get();
-  g->setPosition({s[i].x + (s[n].x - s[i].x) * u, car ? car->position().y : 0.f, s[i].z + (s[n].z - s[i].z) * u});
+  const float z = s[i].z + (s[n].z - s[i].z) * u;
+  g->setPosition({s[i].x + (s[n].x - s[i].x) * u, car ? car->position().y : 0.f, z});
   if (car) g->setRotation(car->rotation());
+  const float share = car ? mVisibility(car->position().z - z) : 1.f;
+  if (share <= 0) {
+    if (g->activeSelf()) g->setActive(false);
+    return;
+  }
+  if (share != opacity_) {
+    mSetOpacity(*g, share);
+    opacity_ = share;
+  }
   if (!g->activeSelf()) g->setActive(true);
 }
 

@@ -26,6 +26,13 @@ class clGhostRider : public vr::Behaviour {
 
   // Seconds the gap text stays up.
   float gapSeconds = 3.0f;
+  // Road units behind the car's centre where the ghost starts to fade and where it is gone: a
+  // ghost that falls behind would otherwise ride between the camera and the car.
+  static constexpr float cFADE_FROM = 1.0f, cFADE_TO = 3.0f;
+
+  // The share of the ghost's opacity it keeps when `aBehind` road units behind the car
+  // (negative: ahead): 1 up to cFADE_FROM, 0 from cFADE_TO.
+  static float mVisibility(float aBehind);
 
   // The gap text for `aGap` seconds (negative: ahead of the ghost), one decimal.
   static std::string mGapText(float aGap);
@@ -45,11 +52,13 @@ class clGhostRider : public vr::Behaviour {
   bool mSetUp();
   void mRecord(float dt);
   void mRide();
+  // Every part of the ghost at `aShare` of its full opacity.
+  void mSetOpacity(vr::SceneNode& aGhost, float aShare);
   void mFinish();
 
   bool setUp_ = false, started_ = false, recording_ = false, saved_ = false;
   std::string stage_;
-  float finishZ_ = 0, raceTime_ = 0;
+  float finishZ_ = 0, raceTime_ = 0, opacity_ = 1;
   stGhostSample last_;
   stGhostRun run_;
   std::optional<stGhostRun> best_;

@@ -114,6 +114,12 @@ TEST(GhostFile, DamagedOrForeignDataIsRefused) {
   }
 }
 
+// A ghost that falls behind fades out before it can ride between the camera and the car.
+TEST(GhostRider, FadesOutOnceItFallsBehindTheCar) {
+  const std::pair<float, float> cases[] = {{-30.f, 1.f}, {0.f, 1.f}, {1.f, 1.f}, {2.f, 0.5f}, {3.f, 0.f}, {40.f, 0.f}};
+  for (auto [behind, share] : cases) EXPECT_FLOAT_EQ(clGhostRider::mVisibility(behind), share) << behind;
+}
+
 TEST(GhostFile, GapTextHasASignAndOneDecimal) {
   const std::pair<float, const char*> cases[] = {
       {-1.23f, "-1.2 s"}, {0.84f, "+0.8 s"}, {-0.04f, "+0.0 s"}, {0.f, "+0.0 s"}, {12.06f, "+12.1 s"}};
