@@ -81,6 +81,9 @@ TEST_F(WindowInputTest, FocusLossAndMinimisingReachTheGame) {
 // it would a real controller's.
 TEST_F(WindowInputTest, PadsPluggedInAndPulledOutDuringPlay) {
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) GTEST_SKIP() << "no game controller layer";
+  // SDL drops pad events while its window lacks the focus, and under Xvfb without a window
+  // manager the focus comes when it comes.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   LogCapture log;
   auto plug = [] {
     SDL_VirtualJoystickDesc d{};
@@ -134,6 +137,7 @@ TEST_F(WindowInputTest, PadsPluggedInAndPulledOutDuringPlay) {
   };
   EXPECT_EQ(count("game controller connected: "), 2) << ::testing::PrintToString(lines);
   EXPECT_EQ(count("game controller disconnected"), 2) << ::testing::PrintToString(lines);
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
 }
 
 TEST_F(WindowInputTest, ClosingTheWindowQuits) {
