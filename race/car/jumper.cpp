@@ -184,8 +184,8 @@ void clJumper::stepInit() {
   if (!m || m->currentState != clMaestro::STATE_IDLE) return;
 
   vr::SceneNode* start = nullptr;
-  if (!m->platformsArray.empty())
-    if (clPlatformBase* first = m->platformsArray[0].get()) start = first->playerStartPos.get();
+  if (!m->track.platformsArray.empty())
+    if (clPlatformBase* first = m->track.platformsArray[0].get()) start = first->playerStartPos.get();
   if (start) {
     if (vr::RigidBody* body = rb.get())
       body->setPosition(start->position());

@@ -22,6 +22,7 @@
 #include "race/director/average_selector.h"
 #include "race/director/race_challenge.h"
 #include "race/director/level_data.h"
+#include "race/director/track_assembler.h"
 
 namespace vr {
 template <class T>
@@ -80,8 +81,9 @@ class clMaestro : public vr::Behaviour {
   std::vector<vr::NodeTemplate> prefStages;
   float groundPlaneYOffsetToExitPos = -7.0f;
   vr::NodeRef root;                       // parent of every created piece
-  vr::NodeRef currentConnector;           // exit connector at the end of the chain
-  std::vector<vr::Ref<clPlatformBase>> platformsArray;  // the track, in order
+  // The track's pieces in order (track.platformsArray) and the exit connector at the end of the
+  // chain (track.currentConnector; on an on-the-fly level the end of the on-the-fly chain).
+  clTrackAssembler track;
   float killAtY = 0;
   vr::Ref<clVideoStage> videoStage;       // the template's default stage, replaced by LoadStage
   vr::NodeRef playerStartPos;
@@ -93,7 +95,6 @@ class clMaestro : public vr::Behaviour {
   float onTheFlyFinishLead = -1;
   float onTheFlyRelocationDistance = 200.0f;
   bool onTheFlyStopGenerating = false;
-  vr::NodeRef onTheFlyCurrentConnector;
   std::vector<vr::Ref<clPlatformBase>> onTheFlyPlatformCache;
   vr::Ref<clGeneratorBase> onTheFlyGenerator;
   int32_t currentLevel = 0;               // index of the level definition in use
@@ -251,17 +252,15 @@ class clMaestro : public vr::Behaviour {
   void mRecordBossBeaten();
   // Removes every node the failed build created and empties the track.
   void mDiscardBuild();
-  // Clones a piece template of an array under root at the origin; null after `aCloneError`
-  // or `aScriptError` (each followed by the index and `aSuffix`) when it fails.
-  // The messages name `aReported` instead of the index when it is given (not -1).
-  clPlatformBase* mClonePiece(const std::vector<vr::NodeTemplate>& aArray, int32_t aIndex, const std::string& aCloneError,
-                              const std::string& aScriptError, const std::string& aSuffix, int32_t aReported = -1);
-  // The start piece as track entry 0: start mark, drawn exit connector. False after its log.
-  bool mSetupStartPiece(vr::NodeRef& aConnectorOut);
-  // The end piece as the last track entry, joined to currentConnector by a drawn entry.
+  // The start piece as track entry 0: start mark, drawn exit connector as the current exit.
+  // False after its log line.
+  bool mSetupStartPiece();
+  // Clones the end piece (always the first end template) as track entry `aEntry`, joined as
+  // `aJoin` says, and takes its finish mark and kill height. Null piece after its log line.
+  clTrackAssembler::stJoined mAppendEndPiece(int32_t aEntry, const clTrackAssembler::stJoin& aJoin);
+  // The end piece as track entry `aEntry`, joined to the current exit by a drawn entry
+  // connector: finish mark and kill height. False after its log line.
   bool mSetupEndPiece(int32_t aEntry);
-  // Moves `aPiece` so that its connector `aEntry` lands on world point `aTarget`.
-  static void mJoin(clPlatformBase& aPiece, vr::SceneNode& aEntry, vr::Vec3 aTarget);
   // A generated track ends where its pieces add up to, short of the filmed finish for most
   // lengths: the joined end piece `aEnd` moves up so that its finish mark lands on the stage's
   // finish line, its entry connector `aEntry` and its "Floor" reaching back to `aTarget`.
@@ -274,9 +273,11 @@ class clMaestro : public vr::Behaviour {
   // The next hub of a generated level.
   int32_t mNextHub(bool aRigged, int32_t aPlayerLevel, size_t& aRigCursor, size_t& aReplayCursor,
                    std::vector<int32_t>& aHubsUsed);
+  // The player's level from the profile (0 without one).
+  static int32_t mPlayerLevel();
+  // The parent of created pieces: root, or the director's node without one.
   vr::SceneNode* mPieceParent() const;
 
-  std::vector<vr::NodeRef> pBuildNodes;  // nodes created by the build in progress
   int32_t pRequestedDefinition = 0;
   int32_t pRaceLevel = 0;
   bool pUsedFallback = false;

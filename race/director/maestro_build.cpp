@@ -1,5 +1,7 @@
-// The race director's track assembly: level selection, the three builders, the on-the-fly
-// cache, the video stage and the set-up of the built pieces.
+// The race director's track building: level selection, the build of a level with its fallback,
+// the start and end pieces, the hard-coded level, the video stage and the set-up of the built
+// track. The generated and on-the-fly levels are in maestro_generated.cpp and
+// maestro_on_the_fly.cpp; the join step itself is the track assembler's.
 #include <algorithm>
 #include <string>
 
@@ -22,26 +24,18 @@
 #include "core/game_refs.h"
 
 namespace {
-int32_t playerLevel() {
+using Pick = clTrackAssembler::ePick;
+
+const clTrackAssembler::stCloneErrors cStartErrors{"ERROR: Unable to instantiate start platform with index: ",
+                                                   "ERROR: Unable to retrieve start platform script with index: ", ""};
+const clTrackAssembler::stCloneErrors cEndErrors{"ERROR: Unable to instantiate end platform with index: ",
+                                                 "ERROR: Unable to retrieve end platform script with index: ", ""};
+}  // namespace
+
+int32_t clMaestro::mPlayerLevel() {
   const clProfileManager* p = clGameRefs::pProfileManager.get();
   return p ? p->mGetLevel() : 0;
 }
-
-// A draw Range(0, count) of the global generator.
-int32_t draw(size_t count) { return vr::Random::rangeInt(0, static_cast<int>(count)); }
-
-// The connector at a drawn index, or null when the list is empty or that entry is missing.
-vr::SceneNode* drawConnector(const std::vector<vr::NodeRef>& aList) {
-  if (aList.empty()) return nullptr;
-  return aList[static_cast<size_t>(draw(aList.size()))].get();
-}
-
-vr::SceneNode* firstConnector(const std::vector<vr::NodeRef>& aList) { return aList.empty() ? nullptr : aList.front().get(); }
-
-bool contains(const std::vector<int32_t>& aList, int32_t aValue) {
-  return std::find(aList.begin(), aList.end(), aValue) != aList.end();
-}
-}  // namespace
 
 vr::SceneNode* clMaestro::mPieceParent() const {
   if (vr::SceneNode* r = root.get()) return r;
@@ -61,7 +55,7 @@ void clMaestro::Init() {
     avgSelectorHubCreated = true;
   }
 
-  int32_t level = playerLevel();
+  int32_t level = mPlayerLevel();
   if (clThemeManager* theme = clThemeManager::GetInstance()) theme->ApplyThemeModulus(level);
   if (DEBUG_TargetLevel != -1) level = DEBUG_TargetLevel;
   pRaceLevel = level;
@@ -156,16 +150,13 @@ bool clMaestro::mBuildDefinition(int32_t aIndex) {
 
 bool clMaestro::mBuildLevel(const stLevelDef& aDef, const std::string& aName) {
   const stLevelDef* def = &aDef;
-  platformsArray.clear();
+  track.mReset();
   onTheFlyPlatformCache.clear();
   onTheFlyGenerator = {};
   onTheFlyStopGenerating = false;
-  onTheFlyCurrentConnector = {};
-  currentConnector = {};
   playerStartPos = {};
   playerExitPos = {};
   debugPatternString.clear();
-  pBuildNodes.clear();
 
   bool ok = false;
   switch (def->levelType) {
@@ -193,8 +184,8 @@ bool clMaestro::mBuildLevel(const stLevelDef& aDef, const std::string& aName) {
   }
   if (!ok) return false;
 
-  for (size_t i = 0; i < platformsArray.size(); ++i)
-    if (!platformsArray[i].get()) {
+  for (size_t i = 0; i < track.platformsArray.size(); ++i)
+    if (!track.platformsArray[i].get()) {
       vr::logLine("ERROR: track entry " + std::to_string(i) + " of " + aName + " holds no piece");
       return false;
     }
@@ -211,69 +202,24 @@ bool clMaestro::mBuildLevel(const stLevelDef& aDef, const std::string& aName) {
 }
 
 void clMaestro::mDiscardBuild() {
-  vr::World& w = node().world();
-  for (const vr::NodeRef& r : pBuildNodes)
-    if (vr::SceneNode* n = r.get(); n && !n->isDestroying()) {
-      n->setActive(false);
-      w.destroy(n);
-    }
-  pBuildNodes.clear();
-  platformsArray.clear();
+  track.mDiscard(node().world());
   onTheFlyPlatformCache.clear();
   onTheFlyGenerator = {};
-  currentConnector = {};
-  onTheFlyCurrentConnector = {};
   playerStartPos = {};
   playerExitPos = {};
 }
 
-// ---- pieces ----
+// ---- start and end pieces ----
 
-clPlatformBase* clMaestro::mClonePiece(const std::vector<vr::NodeTemplate>& aArray, int32_t aIndex,
-                                       const std::string& aCloneError, const std::string& aScriptError,
-                                       const std::string& aSuffix, int32_t aReported) {
-  const std::string shown = std::to_string(aReported != -1 ? aReported : aIndex);
-  const bool inRange = aIndex >= 0 && static_cast<size_t>(aIndex) < aArray.size();
-  vr::SceneNode* n = nullptr;
-  if (inRange && !aArray[static_cast<size_t>(aIndex)].empty())
-    n = vr::instantiate(aArray[static_cast<size_t>(aIndex)], mPieceParent(), vr::Vec3{0, 0, 0}, vr::Quat());
-  if (!n) {
-    vr::logLine(aCloneError + shown + aSuffix);
-    return nullptr;
-  }
-  pBuildNodes.emplace_back(n);
-  clPlatformBase* piece = n->getComponent<clPlatformBase>();
-  if (!piece) vr::logLine(aScriptError + shown + aSuffix);
-  return piece;
-}
-
-void clMaestro::mJoin(clPlatformBase& aPiece, vr::SceneNode& aEntry, vr::Vec3 aTarget) {
-  vr::SceneNode& n = aPiece.node();
-  const vr::Vec3 offset = aEntry.position() - n.position();
-  n.setPosition(aTarget - offset);
-}
-
-bool clMaestro::mSetupStartPiece(vr::NodeRef& aConnectorOut) {
-  const int32_t idx = draw(prefStartPlatform.size());
-  clPlatformBase* start = mClonePiece(prefStartPlatform, idx, "ERROR: Unable to instantiate start platform with index: ",
-                                      "ERROR: Unable to retrieve start platform script with index: ", "");
+bool clMaestro::mSetupStartPiece() {
+  const int32_t idx = vr::Random::rangeInt(0, static_cast<int>(prefStartPlatform.size()));
+  clTrackAssembler::stJoin join(Pick::NONE, Pick::DRAWN);
+  join.exitError = "ERROR: No exit connector found on start platform ";
+  const clTrackAssembler::stJoined start = track.mAppend(*mPieceParent(), prefStartPlatform, idx, cStartErrors, 0, join);
   if (!start) return false;
-  platformsArray[0] = start;
-  start->platformID = 0;
-  playerStartPos = start->playerStartPos;
-  if (start->connectorExit.empty()) {
-    vr::logLine("ERROR: No exit connector found on start platform " + start->node().name());
-    return false;
-  }
-  vr::SceneNode* exit = drawConnector(start->connectorExit);
-  if (!exit) {
-    vr::logLine("ERROR: No exit connector found on start platform " + start->node().name());
-    return false;
-  }
-  exit->setActive(false);
-  aConnectorOut = exit;
+  playerStartPos = start.piece->playerStartPos;
   if (!playerStartPos.get()) {
-    vr::logLine("ERROR: No player start mark found on start platform " + start->node().name());
+    vr::logLine("ERROR: No player start mark found on start platform " + start.piece->node().name());
     return false;
   }
   return true;
@@ -284,24 +230,19 @@ void clMaestro::mTakeExitMark(clPlatformBase& aPiece) {
   if (const vr::SceneNode* exit = playerExitPos.get()) killAtY = exit->position().y + groundPlaneYOffsetToExitPos;
 }
 
+clTrackAssembler::stJoined clMaestro::mAppendEndPiece(int32_t aEntry, const clTrackAssembler::stJoin& aJoin) {
+  const clTrackAssembler::stJoined end = track.mAppend(*mPieceParent(), prefEndPlatform, 0, cEndErrors, aEntry, aJoin);
+  if (end) mTakeExitMark(*end.piece);
+  return end;
+}
+
 bool clMaestro::mSetupEndPiece(int32_t aEntry) {
-  clPlatformBase* end = mClonePiece(prefEndPlatform, 0, "ERROR: Unable to instantiate end platform with index: ",
-                                    "ERROR: Unable to retrieve end platform script with index: ", "");
+  const clTrackAssembler::stJoined end = mAppendEndPiece(aEntry, {Pick::DRAWN, Pick::NONE});
   if (!end) return false;
-  vr::SceneNode* target = currentConnector.get();
-  vr::SceneNode* entry = drawConnector(end->connectorEntry);
-  if (!entry || !target) {
-    vr::logLine("ERROR: No entry connectors found on platform " + end->node().name());
-    return false;
-  }
-  entry->setActive(false);
-  mJoin(*end, *entry, target->position());
-  if (levelMode == MODE_DYNAMIC_LEVELS) mReachFilmedFinish(*end, *entry, target->position());
-  platformsArray[static_cast<size_t>(aEntry)] = end;
-  end->platformID = aEntry;
-  mTakeExitMark(*end);
+  // Moves along z only: the kill height taken from the mark stays right.
+  if (levelMode == MODE_DYNAMIC_LEVELS) mReachFilmedFinish(*end.piece, *end.entry, end.landing);
   if (!playerExitPos.get()) {
-    vr::logLine("ERROR: No player exit mark found on end platform " + end->node().name());
+    vr::logLine("ERROR: No player exit mark found on end platform " + end.piece->node().name());
     return false;
   }
   return true;
@@ -330,167 +271,30 @@ void clMaestro::mReachFilmedFinish(clPlatformBase& aEnd, vr::SceneNode& aEntry, 
   vr::logLine("Generated track ends " + std::to_string(gap) + " short of the filmed finish; the end piece moves up to it");
 }
 
-// ---- generated level ----
-
-int32_t clMaestro::mNextHub(bool aRigged, int32_t aPlayerLevel, size_t& aRigCursor, size_t& aReplayCursor,
-                            std::vector<int32_t>& aHubsUsed) {
-  const int32_t hubCount = static_cast<int32_t>(prefHubPlatform.size());
-  if (aRigged) {
-    if (DEBUG_HubPlatform != -1) return DEBUG_HubPlatform;
-    const std::vector<int32_t>& rig =
-        clLevelDataContainer::GetInstance()->hardcodedHubs[static_cast<size_t>(aPlayerLevel)].hubRig;
-    if (aRigCursor < rig.size()) {
-      int32_t v = rig[aRigCursor++];
-      if (v < 0 || v >= hubCount) {
-        vr::logLine("ERROR: invalid hub rig index on level: " + std::to_string(aPlayerLevel));
-        v = avgSelectorHub.GetAveragedIndex();
-      }
-      return v;
-    }
-    vr::logLine("Warning: not enough hub entries on hub lottery rig in level container for level: " +
-                std::to_string(aPlayerLevel));
-    return avgSelectorHub.GetAveragedIndex();
-  }
-  if (pReplayingLostLevel) {
-    if (DEBUG_HubPlatform != -1) return DEBUG_HubPlatform;
-    if (aReplayCursor < hubLotteryList.size()) return hubLotteryList[aReplayCursor++];
-    // The level changed since the lost race: the list holds fewer hubs than this level needs.
-    vr::logLine("WARNING: hub lottery list has no entry left for the replayed level; selecting a new hub");
-    return avgSelectorHub.GetAveragedIndex();
-  }
-  int32_t v = avgSelectorHub.GetAveragedIndex();
-  int32_t redraws = 0;
-  while (contains(aHubsUsed, v)) {
-    v = avgSelectorHub.GetAveragedIndex();
-    if (++redraws >= cMAX_REPEAT_REDRAWS) {
-      vr::logLine("WARNING: Hub repeat check cycle reached max iterations. Is there only one hub defined?");
-      break;
-    }
-  }
-  aHubsUsed.push_back(v);
-  hubLotteryList.push_back(v);
-  return DEBUG_HubPlatform != -1 ? DEBUG_HubPlatform : v;
-}
-
-bool clMaestro::GenerateLevelMap(int32_t levelLenght) {
-  if (levelLenght < 0) {
-    vr::logLine("WARNING: negative generated level length " + std::to_string(levelLenght) + "; using 0");
-    levelLenght = 0;
-  }
-  const int32_t playerLvl = playerLevel();
-  const clLevelDataContainer* table = clLevelDataContainer::GetInstance();
-  const bool rigged =
-      table && playerLvl >= 0 && static_cast<size_t>(playerLvl) < table->hardcodedHubs.size();
-  if (rigged) vr::logLine("Rigging Hub Lottery for level: " + std::to_string(playerLvl));
-  if (!pReplayingLostLevel) hubLotteryList.clear();
-
-  std::vector<int32_t> linksUsed;
-  std::vector<int32_t> hubsUsed;
-  size_t rigCursor = 0;
-  size_t replayCursor = 0;
-
-  platformsArray.assign(static_cast<size_t>(levelLenght) + 2, vr::Ref<clPlatformBase>());
-  vr::NodeRef connector;
-  if (!mSetupStartPiece(connector)) return false;
-  currentConnector = connector;
-
-  for (int32_t i = 1; i <= levelLenght; ++i) {
-    const bool isLink = (i % 2) == 1;
-    int32_t idx = 0;
-    if (isLink) {
-      if (DEBUG_LinkPlatform == -1) {
-        idx = draw(prefLinkPlatforms.size());
-        int32_t redraws = 0;
-        while (contains(linksUsed, idx)) {
-          idx = draw(prefLinkPlatforms.size());
-          if (++redraws >= cMAX_REPEAT_REDRAWS) {
-            vr::logLine("WARNING: Link repeat check cycle reached max iterations. Is there only one Link defined?");
-            break;
-          }
-        }
-        linksUsed.push_back(idx);
-      } else {
-        idx = DEBUG_LinkPlatform;
-      }
-    } else {
-      idx = mNextHub(rigged, playerLvl, rigCursor, replayCursor, hubsUsed);
-    }
-    if (DEBUG_DisplayPatternString) debugPatternString += (isLink ? "-L" : "-H") + std::to_string(idx);
-    const std::string suffix = isLink ? " Link Array" : " Hub Array";
-    clPlatformBase* piece = mClonePiece(isLink ? prefLinkPlatforms : prefHubPlatform, idx,
-                                        "ERROR: Unable to generate platform with index : ",
-                                        "ERROR: Unable to retrieve platform script with prefab index: ", suffix);
-    if (!piece) return false;
-    if (piece->connectorEntry.empty()) {
-      vr::logLine("ERROR: No entry connectors found on platform " + piece->node().name());
-      return false;
-    }
-    vr::SceneNode* entry = drawConnector(piece->connectorEntry);
-    vr::SceneNode* target = currentConnector.get();
-    if (!entry || !target) {
-      vr::logLine("ERROR: No entry connectors found on platform " + piece->node().name());
-      return false;
-    }
-    entry->setActive(false);
-    mJoin(*piece, *entry, target->position());
-    if (piece->connectorExit.empty()) {
-      vr::logLine("ERROR: No exit connectors found on platform " + piece->node().name());
-      return false;
-    }
-    vr::SceneNode* exit = drawConnector(piece->connectorExit);
-    if (!exit) {
-      vr::logLine("ERROR: No exit connectors found on platform " + piece->node().name());
-      return false;
-    }
-    exit->setActive(false);
-    currentConnector = exit;
-    platformsArray[static_cast<size_t>(i)] = piece;
-    piece->platformID = i;
-  }
-  return mSetupEndPiece(levelLenght + 1);
-}
-
 // ---- hard-coded level ----
 
 bool clMaestro::LoadHardcodedLevelMap(int32_t hardcodedLevelIndex, bool includeStartandEnd) {
-  const std::string cloneError = "ERROR: Unable to instantiate Hardcoded level with index: ";
-  const std::string scriptError = "ERROR: Unable to retrieve hardcoded level platform script with index: ";
+  const clTrackAssembler::stCloneErrors errors{"ERROR: Unable to instantiate Hardcoded level with index: ",
+                                               "ERROR: Unable to retrieve hardcoded level platform script with index: ",
+                                               "", currentLevel};
   if (!includeStartandEnd) {
-    platformsArray.assign(1, vr::Ref<clPlatformBase>());
-    clPlatformBase* level = mClonePiece(prefHardcodedLevels, hardcodedLevelIndex, cloneError, scriptError, "", currentLevel);
+    track.mResize(1);
+    const clTrackAssembler::stJoined level =
+        track.mAppend(*mPieceParent(), prefHardcodedLevels, hardcodedLevelIndex, errors, 0, {Pick::NONE, Pick::NONE});
     if (!level) return false;
-    platformsArray[0] = level;
-    level->platformID = 0;
-    playerStartPos = level->playerStartPos;
-    playerExitPos = level->playerExitPos;
-    return LoadStage(level->stageIndex);
+    playerStartPos = level.piece->playerStartPos;
+    playerExitPos = level.piece->playerExitPos;
+    return LoadStage(level.piece->stageIndex);
   }
 
-  platformsArray.assign(3, vr::Ref<clPlatformBase>());
-  vr::NodeRef connector;
-  if (!mSetupStartPiece(connector)) return false;
-  currentConnector = connector;
-  clPlatformBase* level = mClonePiece(prefHardcodedLevels, hardcodedLevelIndex, cloneError, scriptError, "", currentLevel);
+  track.mResize(3);
+  if (!mSetupStartPiece()) return false;
+  const clTrackAssembler::stJoined level =
+      track.mAppend(*mPieceParent(), prefHardcodedLevels, hardcodedLevelIndex, errors, 1, {Pick::FIRST, Pick::FIRST});
   if (!level) return false;
-  platformsArray[1] = level;
-  level->platformID = 1;
-  vr::SceneNode* entry = firstConnector(level->connectorEntry);
-  vr::SceneNode* exit = firstConnector(level->connectorExit);
-  if (!entry) {
-    vr::logLine("ERROR: No entry connectors found on platform " + level->node().name());
-    return false;
-  }
-  if (!exit) {
-    vr::logLine("ERROR: No exit connectors found on platform " + level->node().name());
-    return false;
-  }
-  entry->setActive(false);
-  mJoin(*level, *entry, currentConnector->position());
-  exit->setActive(false);
-  currentConnector = exit;
   if (!mSetupEndPiece(2)) return false;
   // The stage belongs to the hand-made level (the start piece is shared by every level).
-  return LoadStage(level->stageIndex);
+  return LoadStage(level.piece->stageIndex);
 }
 
 // ---- video stage ----
@@ -503,7 +307,7 @@ bool clMaestro::LoadStage(int32_t stageIdx) {
     vr::logLine("ERROR: Unable to instantiate videoStage Prefab with index: " + std::to_string(stageIdx));
     return false;
   }
-  pBuildNodes.emplace_back(n);
+  track.mKeep(n);
   clVideoStage* stage = n->getComponent<clVideoStage>();
   if (!stage) {
     vr::logLine("ERROR: Unable to retrieve end videoStage script with index: " + std::to_string(stageIdx));
@@ -513,171 +317,15 @@ bool clMaestro::LoadStage(int32_t stageIdx) {
   return true;
 }
 
-// ---- on the fly ----
-
-bool clMaestro::SetupOnTheFlyCache(int32_t onTheFlyPlatformIndex) {
-  if (onTheFlyPlatformIndex < 0 || static_cast<size_t>(onTheFlyPlatformIndex) >= prefOnTheFlyPlatforms.size()) {
-    vr::logLine("ERROR: invalid index to create  on the fly cache: " + std::to_string(onTheFlyPlatformIndex));
-    return false;
-  }
-  if (onTheFlyCacheSize < 1) {
-    vr::logLine("ERROR: Unable to create on the fly cache");
-    return false;
-  }
-  onTheFlyPlatformCache.clear();
-  for (int32_t i = 0; i < onTheFlyCacheSize; ++i) {
-    vr::SceneNode* n = vr::instantiate(prefOnTheFlyPlatforms[static_cast<size_t>(onTheFlyPlatformIndex)], mPieceParent(),
-                                       vr::Vec3{0, 0, 0}, vr::Quat());
-    if (!n) {
-      vr::logLine("ERROR: Unable to create on the fly cache");
-      return false;
-    }
-    pBuildNodes.emplace_back(n);
-    clPlatformBase* piece = n->getComponent<clPlatformBase>();
-    if (!piece) {
-      vr::logLine("ERROR: Unable to get platfrom script from on the fly cache instance");
-      return false;
-    }
-    onTheFlyPlatformCache.emplace_back(piece);
-  }
-
-  platformsArray.assign(2, vr::Ref<clPlatformBase>());
-  vr::NodeRef connector;
-  if (!mSetupStartPiece(connector)) return false;
-  onTheFlyCurrentConnector = connector;
-  currentConnector = connector;
-
-  clPlatformBase* end = mClonePiece(prefEndPlatform, 0, "ERROR: Unable to instantiate end platform with index: ",
-                                    "ERROR: Unable to retrieve end platform script with index: ", "");
-  if (!end) return false;
-  vr::SceneNode* endEntry = drawConnector(end->connectorEntry);
-  if (!endEntry) {
-    vr::logLine("ERROR: No entry connectors found on platform " + end->node().name());
-    return false;
-  }
-  endEntry->setActive(false);
-  const vr::Vec3 cc = onTheFlyCurrentConnector->position();
-  mJoin(*end, *endEntry, {cc.x, mOnTheFlyEndY(), cON_THE_FLY_PARK_Z});
-  platformsArray[1] = end;
-  end->platformID = 1;
-  mTakeExitMark(*end);
-
-  for (const vr::Ref<clPlatformBase>& ref : onTheFlyPlatformCache) {
-    clPlatformBase* piece = ref.get();
-    vr::SceneNode* entry = firstConnector(piece->connectorEntry);
-    if (!entry) {
-      vr::logLine("ERROR: No entry connectors found on platform " + piece->node().name());
-      return false;
-    }
-    vr::SceneNode* exit = firstConnector(piece->connectorExit);
-    if (!exit) {
-      vr::logLine("ERROR: No exit connectors found on platform " + piece->node().name());
-      return false;
-    }
-    entry->setActive(false);
-    const vr::Vec3 c = onTheFlyCurrentConnector->position();
-    mJoin(*piece, *entry, {c.x, cON_THE_FLY_PIECE_Y, c.z});
-    exit->setActive(false);
-    onTheFlyCurrentConnector = exit;
-    piece->available = false;
-  }
-  return true;
-}
-
-float clMaestro::mOnTheFlyEndY() const {
-  // A cached piece's entry lands at cON_THE_FLY_PIECE_Y; its origin lies that far below it.
-  for (const vr::Ref<clPlatformBase>& ref : onTheFlyPlatformCache)
-    if (const clPlatformBase* p = ref.get())
-      if (const vr::SceneNode* entry = firstConnector(p->connectorEntry))
-        return cON_THE_FLY_PIECE_Y - (entry->position().y - p->node().position().y);
-  return cON_THE_FLY_PIECE_Y;
-}
-
-bool clMaestro::SetupOnTheFlyGenerator(int32_t generatorIndex) {
-  if (generatorIndex < 0 || static_cast<size_t>(generatorIndex) >= prefGenerators.size()) {
-    vr::logLine("ERROR: Invalid generator index: " + std::to_string(generatorIndex) +
-                " for current Level index : " + std::to_string(currentLevel));
-    return false;
-  }
-  vr::SceneNode* n = vr::instantiate(prefGenerators[static_cast<size_t>(generatorIndex)], &node());
-  if (!n) {
-    vr::logLine("ERROR: Unable to create on the fly generator");
-    return false;
-  }
-  pBuildNodes.emplace_back(n);
-  clGeneratorBase* g = n->getComponent<clGeneratorBase>();
-  if (!g) {
-    vr::logLine("ERROR: Unable to get generator script from on the fly generator instance");
-    return false;
-  }
-  onTheFlyGenerator = g;
-  g->InitGenerator();
-  return true;
-}
-
-void clMaestro::OnTheFlyPlatformRecycleEvaluation() {
-  if (onTheFlyStopGenerating) return;
-  const float playerZ = clJumper::staticPlayerPosition.z;
-  for (const vr::Ref<clPlatformBase>& ref : onTheFlyPlatformCache)
-    if (clPlatformBase* p = ref.get(); p && playerZ > p->node().position().z + cON_THE_FLY_RECYCLE_BEHIND)
-      p->available = true;
-  const vr::SceneNode* cc = onTheFlyCurrentConnector.get();
-  if (!cc || cc->position().z >= playerZ + onTheFlyRelocationDistance) return;
-  for (const vr::Ref<clPlatformBase>& ref : onTheFlyPlatformCache) {
-    clPlatformBase* p = ref.get();
-    if (!p || !p->available) continue;
-    vr::SceneNode* entry = firstConnector(p->connectorEntry);
-    vr::SceneNode* exit = firstConnector(p->connectorExit);
-    if (!entry || !exit) continue;  // the cache was checked at set-up; a piece may lose a node later
-    const vr::Vec3 c = cc->position();
-    mJoin(*p, *entry, {c.x, cON_THE_FLY_PIECE_Y, c.z});
-    onTheFlyCurrentConnector = exit;
-    p->available = false;
-    return;
-  }
-  vr::logLine("WARNING : On the fly cache is out of cache for intended relocation distance. Increase cache?");
-}
-
-void clMaestro::mCutOnTheFlyChain() {
-  if (onTheFlyFinishLead < 0) return;
-  const float fromZ = clJumper::staticPlayerPosition.z + onTheFlyFinishLead;
-  vr::SceneNode* cut = nullptr;
-  for (const vr::Ref<clPlatformBase>& ref : onTheFlyPlatformCache)
-    if (clPlatformBase* p = ref.get())
-      if (vr::SceneNode* exit = firstConnector(p->connectorExit); exit && exit->position().z >= fromZ)
-        if (!cut || exit->position().z < cut->position().z) cut = exit;
-  if (!cut) return;
-  // The pieces past the cut would lie under the finish piece: they go.
-  for (const vr::Ref<clPlatformBase>& ref : onTheFlyPlatformCache)
-    if (clPlatformBase* p = ref.get(); p && p->node().position().z >= cut->position().z - 0.01f) p->node().setActive(false);
-  onTheFlyCurrentConnector = cut;
-}
-
-void clMaestro::OnTheFlyRelocateExitPattern() {
-  if (levelMode != MODE_ON_THE_FLY || onTheFlyStopGenerating) return;
-  onTheFlyStopGenerating = true;
-  clPlatformBase* end = platformsArray.size() > 1 ? platformsArray[1].get() : nullptr;
-  mCutOnTheFlyChain();
-  const vr::SceneNode* cc = onTheFlyCurrentConnector.get();
-  vr::SceneNode* entry = end ? firstConnector(end->connectorEntry) : nullptr;
-  if (end && cc && entry) {
-    const vr::Vec3 c = cc->position();
-    mJoin(*end, *entry, {c.x, mOnTheFlyEndY(), c.z});
-    playerExitPos = end->playerExitPos;
-  }
-  GenerateProps();
-  if (clGeneratorBase* g = onTheFlyGenerator.get()) g->StopGenerator();
-}
-
 // ---- set-up of the built track ----
 
 void clMaestro::InitializePlatforms() {
-  for (const vr::Ref<clPlatformBase>& ref : platformsArray)
+  for (const vr::Ref<clPlatformBase>& ref : track.platformsArray)
     if (clPlatformBase* p = ref.get()) p->SetupPlaformsInitialization(this);
 }
 
 void clMaestro::GenerateEnemiesOnLevelMap() {
-  for (const vr::Ref<clPlatformBase>& ref : platformsArray)
+  for (const vr::Ref<clPlatformBase>& ref : track.platformsArray)
     if (clPlatformBase* p = ref.get()) p->SpawnEnemies(-1);
 }
 

@@ -90,7 +90,7 @@ void clMaestro::Process() {
 }
 
 void clMaestro::EventGameBegin() {
-  clPlatformBase* first = platformsArray.empty() ? nullptr : platformsArray.front().get();
+  clPlatformBase* first = track.platformsArray.empty() ? nullptr : track.platformsArray.front().get();
   if (levelMode == MODE_HARDCODED_LEVELS && first) first->InitTutorial();
   if (first) first->StartPlatformGameInit();
   if (levelMode == MODE_ON_THE_FLY)

@@ -139,7 +139,7 @@ class CarTest : public ::testing::Test {
     startMark->setLocalPosition({0, 0, 5});
     startMark->setLocalScale({1.1f, 1.1f, 1.1f});
     piece->playerStartPos = startMark;
-    maestro->platformsArray = {vr::Ref<clPlatformBase>(piece)};
+    maestro->track.platformsArray = {vr::Ref<clPlatformBase>(piece)};
     maestro->playerStartPos = startMark;
 
     vr::SceneNode* stageNode = world().createNode("Stage");

@@ -94,7 +94,7 @@ TEST_F(DirectorTest, BrokenFallbackLeavesAnEmptyTrackThatLaterStepsSurvive) {
   makeDirector({hardcoded(5, true)});
   buildTrack();
   EXPECT_TRUE(log.contains("could not be built either"));
-  EXPECT_TRUE(maestro->platformsArray.empty());
+  EXPECT_TRUE(maestro->track.platformsArray.empty());
   maestro->Process();
   EXPECT_EQ(maestro->currentState, clMaestro::STATE_IDLE);
   maestro->EventGameBegin();
@@ -107,7 +107,7 @@ TEST_F(DirectorTest, EmptyLevelTableBuildsNothingAndSaysSo) {
   makeDirector({});
   buildTrack();
   EXPECT_TRUE(log.contains("no level definitions"));
-  EXPECT_TRUE(maestro->platformsArray.empty());
+  EXPECT_TRUE(maestro->track.platformsArray.empty());
   maestro->Process();
   EXPECT_EQ(maestro->currentState, clMaestro::STATE_IDLE);
 }

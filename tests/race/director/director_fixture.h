@@ -181,7 +181,7 @@ class DirectorTest : public ::testing::Test {
   // The pieces of the track, in order (null where an entry is empty).
   std::vector<clPlatformBase*> track() const {
     std::vector<clPlatformBase*> out;
-    for (const auto& r : maestro->platformsArray) out.push_back(r.get());
+    for (const auto& r : maestro->track.platformsArray) out.push_back(r.get());
     return out;
   }
   // Template names of the track's pieces ("Start", "Link0", ...).

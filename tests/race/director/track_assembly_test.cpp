@@ -256,7 +256,7 @@ TEST_F(DirectorTest, OnTheFlyCacheIsChainedAheadAndTheEndIsParked) {
     EXPECT_FALSE(r->available);
     z += 30;
   }
-  EXPECT_TRUE(nearPos(maestro->onTheFlyCurrentConnector->position(), {0, 2, z}));
+  EXPECT_TRUE(nearPos(maestro->track.currentConnector->position(), {0, 2, z}));
   EXPECT_TRUE(nearPos(track()[1]->node().position(), {0, 2, -150}));
   auto* gen = dynamic_cast<CountingGenerator*>(maestro->onTheFlyGenerator.get());
   ASSERT_TRUE(gen);
@@ -276,7 +276,7 @@ TEST_F(DirectorTest, OnTheFlyEndPieceMeetsTheRoadOfPiecesWithRaisedConnectors) {
   EXPECT_TRUE(nearPos(track()[1]->node().position(), {0, 0, -150}));
   maestro->OnTheFlyRelocateExitPattern();
   EXPECT_NEAR(track()[1]->node().position().y, 0.f, 1e-4f);
-  EXPECT_NEAR(track()[1]->node().position().z, maestro->onTheFlyCurrentConnector->position().z, 1e-4f);
+  EXPECT_NEAR(track()[1]->node().position().z, maestro->track.currentConnector->position().z, 1e-4f);
 }
 
 TEST_F(DirectorTest, OnTheFlyRecyclingMovesOnePiecePerFrameOnceItIsTwentyBehind) {

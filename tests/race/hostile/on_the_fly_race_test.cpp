@@ -66,8 +66,8 @@ TEST_F(OnTheFlyRaceTest, TheBossJeepRaceRunsToItsFinish) {
   ASSERT_TRUE(jeep && jeep->isAvailable) << "the jeep waits in the pool until the race goes live";
   for (const vr::Ref<clPlatformBase>& piece : maestro->onTheFlyPlatformCache)
     EXPECT_NEAR(piece->node().position().y, 0, 1e-3f) << "a cached piece's floor (and coins) off the road";
-  const float chainEndAtStart = maestro->onTheFlyCurrentConnector->position().z;
-  const clPlatformBase* end = maestro->platformsArray[1].get();
+  const float chainEndAtStart = maestro->track.currentConnector->position().z;
+  const clPlatformBase* end = maestro->track.platformsArray[1].get();
   ASSERT_TRUE(end);
   EXPECT_LT(end->node().position().z, 0) << "the finish waits behind the start";
 
@@ -85,8 +85,8 @@ TEST_F(OnTheFlyRaceTest, TheBossJeepRaceRunsToItsFinish) {
     frames(1);
     const vr::Vec3 car = clJumper::staticPlayerPosition;
     if (!maestro->onTheFlyStopGenerating) {
-      maxLead = std::max(maxLead, maestro->onTheFlyCurrentConnector->position().z - car.z);
-      chainEnd = std::max(chainEnd, maestro->onTheFlyCurrentConnector->position().z);
+      maxLead = std::max(maxLead, maestro->track.currentConnector->position().z - car.z);
+      chainEnd = std::max(chainEnd, maestro->track.currentConnector->position().z);
       if (jeep->currentState == clEnemy_H::STATE_FOLLOW_PLAYER && vr::Vec3::distance(jeep->node().position(), {car.x, 0, car.z}) > 1.f)
         ridesAlong = false;
       shotsSeen = shotsSeen || liveOfType(e, clEnemyFactory::cENEMY_F) > 0;
