@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Same seed, same game: runs two builds' games headless with the autoplay ("best") on the same
 # seeds and compares, per seed, the run summaries (timings and memory figures left out), the
-# log lines (the resident memory figures left out) and every file of the save folders byte for
-# byte. Builds nothing.
+# log lines (memory figures and the video decoder's timing lines left out) and every file of the
+# save folders byte for byte (the run logs named by their start time left out). Builds nothing.
 #   tools/same_seed.sh BUILD_A BUILD_B [races] [seed...]      defaults: 30 races, seeds 1 to 5
 # Extra velocrun options for both runs can be passed in SAME_SEED_ARGS. Exit status 0 when every
 # seed matches, 1 when one differs, 2 on a usage error or a run that failed.
@@ -32,8 +32,8 @@ run() {
 figures() {
   sed -E 's/"(wall_seconds|frame_ms_[a-z0-9]+|work_ms_[a-z0-9]+|logic_ms_[a-z0-9]+|peak_rss_mb|anon_rss_mb)":[^,}]*,?//g' "$1"
 }
-# The log without its resident memory figures.
-log_lines() { sed -E 's/, rss [0-9.]+ MB$//' "$1"; }
+# The log without its resident memory figures and the decoder's timing (it runs on its own thread).
+log_lines() { grep -v '^VIDEO: ' "$1" | sed -E 's/, rss [0-9.]+ MB$//'; }
 
 status=0
 for seed in "${seeds[@]}"; do
@@ -58,8 +58,8 @@ for seed in "${seeds[@]}"; do
     diffs+=("log")
     diff <(log_lines "$da/log.txt") <(log_lines "$db/log.txt") | head -n 10 >&2 || true
   fi
-  files_a=$(cd "$da/save" && find . -type f | sort)
-  files_b=$(cd "$db/save" && find . -type f | sort)
+  files_a=$(cd "$da/save" && find . -type f ! -name 'velocrun-*.log' | sort)
+  files_b=$(cd "$db/save" && find . -type f ! -name 'velocrun-*.log' | sort)
   if [ "$files_a" != "$files_b" ]; then
     diffs+=("save files")
   else
