@@ -2,6 +2,7 @@
 
 #include "core/session_statics.h"
 #include "services/services_statics.h"
+#include "ui/menu_focus.h"
 #include "ui/menu_touch_component.h"
 #include "ui/swipe_control.h"
 
@@ -10,6 +11,9 @@ void registerUiStatics() {
   using L = enStaticsLife;
   // A carousel's grip belongs to the menus it was made in.
   clSessionStatics::mRegister("clSwipeControl", L::Menus, [] { clSwipeControl::mForgetInstances(); });
+  // So does the keyboard focus: its buttons and frame are the pages' (it also starts over by
+  // itself in a new world).
+  clSessionStatics::mRegister("clMenuFocus", L::Menus, [] { clMenuFocus::mReset(); });
   // The global touch switch is the game's to set and clear; it lasts the run.
   clSessionStatics::mRegister("clMenuTouchComponent", L::Process,
                               [] { clMenuTouchComponent::globalInputEnabled = true; });

@@ -12,7 +12,6 @@
 #include "menus/menu_camera.h"
 #include "menus/menu_manager.h"
 #include "menus/register_types.h"
-#include "ui/menu_focus.h"
 #include "ui/menu_touch_component.h"
 #include "ui/register_toolkit_types.h"
 #include "ui/swipe_control.h"
@@ -60,7 +59,6 @@ class MenuTest : public ::testing::Test {
   }
   static void resetStatics() {
     vrtest::freshStatics();
-    clMenuFocus::mReset();
     clMenuCamera::raceAspectSource = nullptr;
   }
 

@@ -8,6 +8,7 @@
 #include "menus/sub_main.h"
 #include "menus/sub_options.h"
 #include "platform/camera/camera.h"
+#include "ui/menu_focus.h"
 #include "sub_main_fixture.h"
 
 namespace {
