@@ -11,6 +11,7 @@
 //   bench_boot [--window] [--frames N] [--over MS] [--save-dir DIR]     N: at most (600)
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,13 @@ bool playButtonReady() {
   const clMenuTouchComponent* play = page ? page->tcBtnPlayGame.get() : nullptr;
   vr::Vec2 at;
   return page && page->playButtonEnabled() && play && clAutoplay::tapPoint(*play, at);
+}
+
+// Processor time of the calling thread, in milliseconds.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 }  // namespace
@@ -119,16 +127,21 @@ int main(int argc, char** argv) {
     if (slot > clock::now()) std::this_thread::sleep_until(slot);
     else slot = clock::now();
     capture.clear();
+    const double c0 = threadCpuMs();
     const auto t0 = clock::now();
     engine.step();
     const double d = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+    const double cpu = threadCpuMs() - c0;
     ms.push_back(d);
     if (readyMs < 0 && playButtonReady()) {
       readyMs = std::chrono::duration<double, std::milli>(clock::now() - launch).count();
       readyFrame = f;
     }
     if (d > overMs) {
-      std::printf("  frame %4d  %7.2f ms", f, d);
+      // Logic: behaviours, routines, physics, destruction; the main thread's processor time
+      // tells work from waiting (a join, the rasteriser finishing the picture).
+      std::printf("  frame %4d  %7.2f ms (logic %.2f, main thread on the processor %.2f)", f, d,
+                  double(engine.lastLogicMillis()), cpu);
       const std::vector<std::string> lines = capture.lines();
       for (size_t i = 0; i < lines.size() && i < 3; ++i) std::printf("  | %.70s", lines[i].c_str());
       std::printf("\n");

@@ -8,16 +8,21 @@
 //     own are counted apart;
 //   - the work of building a race scene: the frames from the one that clones the race engine to
 //     the one in which the race director reports its scene ready;
-//   - with --window: the same race in a 768 x 1024 window, against the bare stage video drawn
-//     in a second window of the same process, one bare frame after each race frame (each
-//     race frame's whole step and each bare frame's drawing, present included).
+//   - with --window: races on several stages in a 768 x 1024 window, each frame playing 1/60 s
+//     (a new video frame every other frame at the car's base speed), against the bare stage
+//     video drawn in a second window of the same process, one bare frame after each race frame
+//     (each race frame's whole step and each bare frame's drawing, present included), and
+//     against `ffplay` playing the same stage file (processor time per displayed frame).
 //
 //   bench_race [--races N] [--seed S] [--sites K]           headless, N races (default 3)
-//   xvfb-run -a -s "-screen 0 1280x1024x24" bench_race --window [--frames F]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" bench_race --window [--stages N] [--frames F] [--ffplay S]
 //   taskset -c 0,1 ...                                        the 2-core figures
 //   ... --ghost GHOSTS.DAT                                     the same with a ghost riding
 //                                                             (the file's run of the first stage)
 #include <sched.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +35,7 @@
 #include <filesystem>
 #include <optional>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +51,7 @@
 #include "platform/camera/camera.h"
 #include "platform/input/input_system.h"
 #include "platform/loop/engine.h"
+#include "platform/loop/time.h"
 #include "platform/render/render_system.h"
 #include "platform/render/video_backdrop.h"
 #include "platform/scene/handle.h"
@@ -99,7 +106,10 @@ struct Options {
   int races = 3;
   uint32_t seed = 7;
   int sites = 12;
-  int windowFrames = 600;  // live race frames measured with --window
+  int windowFrames = 600;  // live race frames measured in each race with --window
+  int windowRaces = 3;     // races (stages) measured with --window
+  double ffplaySeconds = 10;  // of the plain player per stage with --window; 0 leaves it out
+  bool filterEachFrame = false;  // the backdrops filter the video on the GPU in every drawn frame
   std::string ghostFile;   // a ghosts.dat to race against, copied into the fresh save folder
 };
 
@@ -150,6 +160,10 @@ struct RaceFigures {
   uint64_t steadyAllocs = 0, steadyNews = 0, steadyAllAllocs = 0, maxFrameAllocs = 0, playerAllocs = 0;
   size_t bots = 0;  // the director's bots once the race is live (none: the race is not the real one)
   bool won = false;
+  std::string clip;               // the stage video of its measured frames
+  double videoFramesPerStep = 0;  // stage video frames advanced, summed over videoSteps frames
+  int videoSteps = 0;
+  int pausedFrames = 0;  // measured frames with the game's time stopped (a paused race)
 };
 
 // From the frame that clones the race engine to the one in which the director reports ready.
@@ -178,24 +192,22 @@ bool waitingForVideo(const clEngine* e) {
 struct GameRun {
   std::vector<RaceFigures> races;
   std::vector<BuildFigures> builds;
-  std::vector<double> videoFramesPerStep;  // stage video frames advanced per live frame
   std::vector<double> drawCalls, textUploads, culled;  // per steady live frame (a window only)
   std::vector<double> cameras, meshes, sprites, labels, particles, trails;  // gathered per frame
-  std::string clip;                        // the stage video of the measured race frames
 };
 
 // Called after every live race frame with the stage video's clip and whether the frame was
 // one of the measured (steady) ones.
 using LiveFrameHook = std::function<void(const std::string& clip, bool steady)>;
 
-// Steps the game until `races` races have ended (or, with `maxLive` > 0, that many steady live
-// frames were measured).
-GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks, const LiveFrameHook& afterLive = {}) {
+// Steps the game until `races` races have ended; with `perRace` > 0 only that many steady live
+// frames of each race are measured (and shown to the hook), the rest of the race runs on.
+GameRun runGame(vr::Engine& engine, int races, int perRace, bool captureStacks, const LiveFrameHook& afterLive = {}) {
   GameRun run;
   Stamps& at = engine.addSystem(std::make_unique<Stamps>());
   vr::NodeRef engineNode;
   bool counted = true, building = false;
-  int live = 0, totalSteady = 0, ended = 0;
+  int live = 0, ended = 0;
   int64_t lastShown = -1;
   const int64_t frameLimit = int64_t(races) * 60 * 60 * 5;  // five minutes of game per race
   for (int64_t frame = 0; frame < frameLimit && !engine.quitRequested(); ++frame) {
@@ -251,16 +263,17 @@ GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks, 
         if (const clMaestro* m = e->maestro.get()) r.bots = m->botList.size();
       ++r.liveFrames;
       const bool steady = live >= kWarmLiveFrames;
-      if (afterLive) {
+      const bool measured = perRace <= 0 || r.steadyFrames < perRace;
+      if (afterLive && measured) {
         const clMaestro* m = e->maestro.get();
         const clVideoStage* stage = m ? m->videoStage.get() : nullptr;
         const vr::VideoPlayerComponent* vp = stage ? stage->videoPlayer.get() : nullptr;
         if (vp && !vp->clip.empty()) afterLive(vp->clip, steady);
       }
-      if (live++ >= kWarmLiveFrames) {
+      if (live++ >= kWarmLiveFrames && measured) {
         ++r.steadyFrames;
-        ++totalSteady;
         r.logicMs.push_back(engine.lastLogicMillis());
+        if (vr::Time::timeScale() == 0) ++r.pausedFrames;
         r.stepMs.push_back(stepMs);
         r.cpuMs.push_back(cpuMs);
         if (const vr::RenderSystem* rs = engine.system<vr::RenderSystem>()) {
@@ -287,12 +300,14 @@ GameRun runGame(vr::Engine& engine, int races, int maxLive, bool captureStacks, 
         const clMaestro* m = e->maestro.get();
         const clVideoStage* stage = m ? m->videoStage.get() : nullptr;
         if (const vr::VideoPlayerComponent* vp = stage ? stage->videoPlayer.get() : nullptr) {
-          run.clip = vp->clip;
+          r.clip = vp->clip;
           int64_t shown = vp->shownFrame();
-          if (lastShown >= 0) run.videoFramesPerStep.push_back(double(shown - lastShown));
+          if (lastShown >= 0) {
+            r.videoFramesPerStep += double(shown - lastShown);
+            ++r.videoSteps;
+          }
           lastShown = shown;
         }
-        if (maxLive > 0 && totalSteady >= maxLive) break;
       }
     }
     if (!counted && e->currentState == clEngine::STATE_DEAD) {
@@ -309,6 +324,16 @@ void printBudgetLine(const char* what, const std::vector<double>& v) {
   double p50 = percentile(v, 50), p99 = percentile(v, 99);
   std::printf("%s median %.3f ms (%.2f %% of 16.7 ms), p99 %.3f ms (%.2f %%), max %.3f ms\n", what, p50,
               100 * p50 / kBudgetMs, p99, 100 * p99 / kBudgetMs, v.empty() ? 0 : *std::max_element(v.begin(), v.end()));
+}
+
+void printBuilds(const GameRun& run) {
+  for (size_t i = 0; i < run.builds.size(); ++i) {
+    const BuildFigures& b = run.builds[i];
+    std::printf("race scene build %zu: %.1f ms of work in %d frames (clone frame %.1f ms, first engine frame %.1f "
+                "ms, longest %.1f ms); then %d frames waiting for the video, %.1f ms; %.1f ms real time\n",
+                i + 1, b.workMs, b.frames - b.waitFrames, b.cloneFrameMs, b.firstFrameMs, b.longestMs, b.waitFrames,
+                b.waitMs, b.wallMs);
+  }
 }
 
 int headless(const Options& o) {
@@ -356,27 +381,26 @@ int headless(const Options& o) {
               "races after the first: %.3f\n",
               frames ? double(allocs) / frames : 0.0, static_cast<unsigned long long>(allocs), frames,
               frames ? double(allAllocs) / frames : 0.0, laterFrames ? double(laterAllocs) / laterFrames : 0.0);
-  for (size_t i = 0; i < run.builds.size(); ++i) {
-    const BuildFigures& b = run.builds[i];
-    std::printf("race scene build %zu: %.1f ms of work in %d frames (clone frame %.1f ms, first engine frame %.1f "
-                "ms, longest %.1f ms); then %d frames waiting for the video, %.1f ms; %.1f ms real time\n",
-                i + 1, b.workMs, b.frames - b.waitFrames, b.cloneFrameMs, b.firstFrameMs, b.longestMs, b.waitFrames,
-                b.waitMs, b.wallMs);
-  }
+  printBuilds(run);
   if (o.sites > 0) vrbench::reportSites(o.sites, "steady live frames");
   return run.races.empty() ? 1 : 0;
 }
 
 // The bare stage video on a plain camera in a second window of the same process, one frame
-// drawn after each race frame so both meet the same machine. The video plays in real time (each
-// frame moves it on by the time since the previous one). Its camera node sits in the race's
-// world with the camera switched off, so the race's own renderer never sees it.
+// drawn after each race frame so both meet the same machine. The video plays as the race's does
+// at 60 fps: each bare frame moves it on by 1/60 s. Its camera node sits in the race's world with
+// the camera switched off, so the race's own renderer never sees it. A new clip reopens the player.
 class BareBackdrop {
  public:
-  // One frame, opening the window and the video the first time; `keep` records it.
-  void frame(vr::Engine& engine, const std::string& clip, bool keep) {
-    if (!opened_) open(engine, clip);
-    if (!side_.device || !player_) return;
+  struct Series {
+    std::vector<double> wallMs, cpuMs;
+  };
+  // One frame, opening the window the first time and the video when the clip changes; `keep`
+  // records it under the clip.
+  void frame(const std::string& clip, bool keep, bool scaleOnce) {
+    if (backdrop_) backdrop_->scaleOnce = scaleOnce;
+    if (!side_.device) return;
+    if (clip != clip_) play(clip);
     side_.device->activate();  // the switch from the race's window, not the frame's work
     const double c0 = processCpuMs();
     auto t0 = Clock::now();
@@ -384,24 +408,24 @@ class BareBackdrop {
       player_->seekToFrame(0);
       player_->play();
     }
-    player_->update(last_ ? ms(*last_, t0) / 1000.0 : 1.0 / 60.0);
-    last_ = t0;
+    player_->update(1.0 / 60.0);
     side_.device->drawFrame(scene_);
     side_.window->swap();
     if (keep) {
-      wallMs.push_back(ms(t0, Clock::now()));
-      cpuMs.push_back(processCpuMs() - c0);
+      Series& s = series[clip];
+      s.wallMs.push_back(ms(t0, Clock::now()));
+      s.cpuMs.push_back(processCpuMs() - c0);
     }
   }
   void close() {
     if (player_) player_->close();
     side_ = {};
   }
-  std::vector<double> wallMs, cpuMs;
+  std::map<std::string, Series> series;
 
- private:
-  void open(vr::Engine& engine, const std::string& clip) {
-    opened_ = true;
+  // Opens the window before the game starts: the focus it takes from the race's window is lost
+  // outside a race, which would otherwise pause the race.
+  void open(vr::Engine& engine) {
     vr::WindowOptions wo;
     wo.title = "bare backdrop";
     wo.width = 768;
@@ -410,30 +434,50 @@ class BareBackdrop {
     side_ = vr::openSideWindow(wo);
     if (!side_.device) return;
     player_ = std::make_shared<vr::VideoPlayer>();
-    player_->prepare(vr::Files::dataFolder() + "/" + clip);
-    player_->waitForFrame(10);
-    player_->play();
     vr::SceneNode* node = engine.world().createNode("BareBackdropCamera");
     auto* cam = node->addComponent<vr::Camera>();
     cam->fieldOfView = 60;
     cam->setEnabled(false);
-    vr::VideoBackdrop::on(*node).setPlayer(player_);
+    backdrop_ = &vr::VideoBackdrop::on(*node);
+    backdrop_->setPlayer(player_);
     scene_.cameras = {cam};
   }
-  bool opened_ = false;
+  void play(const std::string& clip) {
+    clip_ = clip;
+    player_->prepare(vr::Files::dataFolder() + "/" + clip);
+    player_->waitForFrame(10);
+    player_->play();
+  }
+  std::string clip_;
   vr::SideWindow side_;
   std::shared_ptr<vr::VideoPlayer> player_;
+  vr::VideoBackdrop* backdrop_ = nullptr;  // on the bare camera's node, which lives as long as the world
   vr::FrameScene scene_;
-  std::optional<Clock::time_point> last_;
 };
 
+// The plain video player on the same stage file, in a window of the same size on the same
+// display and cores: `ffplay` for `seconds` of the clip, its processor time (every thread, from
+// the kernel's accounting of the finished child) per displayed frame. 0 when it cannot run.
+double ffplayCpuPerFrame(const std::string& file, double seconds, double fps) {
+  const std::string t = std::to_string(seconds);
+  std::vector<std::string> args = {"ffplay", "-v", "error", "-nostats", "-an", "-sync", "video", "-autoexit",
+                                   "-x", "768", "-y", "1024", "-t", t, "-window_title", "ffplay reference", file};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "ffplay", nullptr, nullptr, argv.data(), environ) != 0) return 0;
+  int status = 0;
+  rusage use{};
+  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+  const double cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+                     double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+  return cpu / (seconds * fps);
+}
+
 int windowed(const Options& o) {
-  std::vector<double> race, raceCpu, parts[kParts];
   BareBackdrop bare;
-  double draws = 0, culled = 0, textPerFrame = 0;
-  char sceneLine[256] = "";
-  std::string clip;
-  double perStep = 0;
+  GameRun run;
   {
     vr::EngineConfig config;
     config.contentDir = vr::Files::dataFolder();
@@ -442,59 +486,61 @@ int windowed(const Options& o) {
     wo.width = 768;
     wo.height = 1024;
     wo.capFrameRate = false;
+    wo.fixedFrameTime = 1.0 / 60.0;  // as fast as it goes, each frame playing as a 60 fps one does
     if (!vr::installWindowedRendering(engine, wo)) {
       std::fprintf(stderr, "bench_race: no window, nothing to measure\n");
       return 1;
     }
+    bare.open(engine);
     setUpGame(engine, o);
-    GameRun run = runGame(engine, 1, o.windowFrames, false, [&](const std::string& c, bool steady) {
-      bare.frame(engine, c, steady);
+    run = runGame(engine, o.windowRaces, o.windowFrames, false, [&](const std::string& c, bool steady) {
+      if (vr::Camera* cam = vr::Camera::main())
+        if (auto* b = cam->node().getComponent<vr::VideoBackdrop>()) b->scaleOnce = !o.filterEachFrame;
+      bare.frame(c, steady, !o.filterEachFrame);
     });
     bare.close();
-    for (const RaceFigures& r : run.races) {
-      race.insert(race.end(), r.stepMs.begin(), r.stepMs.end());
-      raceCpu.insert(raceCpu.end(), r.cpuMs.begin(), r.cpuMs.end());
-      for (int k = 0; k < kParts; ++k) parts[k].insert(parts[k].end(), r.parts[k].begin(), r.parts[k].end());
+  }
+  std::printf("race, 768 x 1024 window, 60 fps play (each frame 1/60 s of game, run back to back): %d races, "
+              "%d live frames measured each after %d, seed %u, %d cores usable; the video %s\n",
+              int(run.races.size()), o.windowFrames, kWarmLiveFrames, o.seed, usableCores(),
+              o.filterEachFrame ? "filtered on the GPU in every drawn frame" : "scaled once per video frame");
+  printBuilds(run);
+  int shown = 0;
+  for (size_t i = 0; i < run.races.size(); ++i) {
+    const RaceFigures& r = run.races[i];
+    auto found = bare.series.find(r.clip);
+    if (r.stepMs.empty() || r.clip.empty() || found == bare.series.end()) continue;
+    const BareBackdrop::Series& b = found->second;
+    ++shown;
+    const double r50 = percentile(r.stepMs, 50), b50 = percentile(b.wallMs, 50);
+    const double rc = percentile(r.cpuMs, 50), bc = percentile(b.cpuMs, 50);
+    std::printf("race %zu, stage video %s: %.2f video frames per race frame\n", i + 1, r.clip.c_str(),
+                r.videoSteps ? r.videoFramesPerStep / r.videoSteps : 0.0);
+    if (r.pausedFrames)
+      std::printf("  WARNING: the race was paused in %d of the measured frames\n", r.pausedFrames);
+    printBudgetLine("  race frame:   ", r.stepMs);
+    for (int k = 0; k < kParts; ++k)
+      std::printf("    %-23s median %.3f ms, p99 %.3f ms\n", kPartNames[k], percentile(r.parts[k], 50),
+                  percentile(r.parts[k], 99));
+    printBudgetLine("  bare backdrop:", b.wallMs);
+    std::printf("  race frame / bare backdrop: median %.2f, p99 %.2f\n", r50 / b50,
+                percentile(r.stepMs, 99) / percentile(b.wallMs, 99));
+    std::printf("  processor time per frame, every thread: race median %.3f ms, bare backdrop %.3f ms, ratio %.2f\n",
+                rc, bc, bc > 0 ? rc / bc : 0.0);
+    if (o.ffplaySeconds > 0) {
+      const double ref = ffplayCpuPerFrame(vr::Files::dataFolder() + "/" + r.clip, o.ffplaySeconds, 30.0);
+      if (ref > 0)
+        std::printf("  ffplay on the same file, %.0f s in a 768 x 1024 window: %.3f ms of processor time per "
+                    "displayed frame; race frame / ffplay frame %.2f\n",
+                    o.ffplaySeconds, ref, rc / ref);
+      else
+        std::printf("  ffplay did not run (not installed, or no display)\n");
     }
-    clip = run.clip;
-    std::snprintf(sceneLine, sizeof sceneLine,
-                  "scene (median per frame): %.0f cameras, %.0f meshes, %.0f sprites, %.0f labels, %.0f particle "
-                  "systems, %.0f trails",
-                  percentile(run.cameras, 50), percentile(run.meshes, 50), percentile(run.sprites, 50),
-                  percentile(run.labels, 50), percentile(run.particles, 50), percentile(run.trails, 50));
-    draws = percentile(run.drawCalls, 50);
-    culled = percentile(run.culled, 50);
-    if (run.textUploads.size() > 1)
-      textPerFrame = (run.textUploads.back() - run.textUploads.front()) / double(run.textUploads.size() - 1);
-    for (double d : run.videoFramesPerStep) perStep += d;
-    if (!run.videoFramesPerStep.empty()) perStep /= double(run.videoFramesPerStep.size());
   }
-  if (race.empty() || clip.empty()) {
-    std::fprintf(stderr, "bench_race: the race never went live with a stage video\n");
+  if (shown == 0) {
+    std::fprintf(stderr, "bench_race: no race went live with a stage video and a bare backdrop\n");
     return 1;
   }
-  if (bare.wallMs.empty()) {
-    std::fprintf(stderr, "bench_race: the bare backdrop could not be drawn\n");
-    return 1;
-  }
-  const std::vector<double>& bareMs = bare.wallMs;
-  double r50 = percentile(race, 50), b50 = percentile(bareMs, 50);
-  std::printf("race, 768 x 1024 window: %zu live race frames after %d, seed %u, %d cores usable\n", race.size(),
-              kWarmLiveFrames, o.seed, usableCores());
-  std::printf("stage video %s, %.2f video frames per race frame; %.0f draw calls (%.0f meshes out of view left "
-              "out), %.2f text uploads per frame\n",
-              clip.c_str(), perStep, draws, culled, textPerFrame);
-  std::printf("%s\n", sceneLine);
-  printBudgetLine("race frame:   ", race);
-  for (int k = 0; k < kParts; ++k)
-    std::printf("  %-23s median %.3f ms, p99 %.3f ms\n", kPartNames[k], percentile(parts[k], 50),
-                percentile(parts[k], 99));
-  printBudgetLine("bare backdrop:", bareMs);
-  std::printf("race frame / bare backdrop: median %.2f, p99 %.2f\n", r50 / b50,
-              percentile(race, 99) / percentile(bareMs, 99));
-  const double rc = percentile(raceCpu, 50), bc = percentile(bare.cpuMs, 50);
-  std::printf("processor time per frame, every thread: race median %.3f ms, bare backdrop %.3f ms, ratio %.2f\n", rc,
-              bc, bc > 0 ? rc / bc : 0.0);
   return 0;
 }
 
@@ -516,11 +562,18 @@ int main(int argc, char** argv) {
       o.sites = next();
     else if (a == "--frames")
       o.windowFrames = std::max(60, next());
+    else if (a == "--stages")
+      o.windowRaces = std::max(1, next());
+    else if (a == "--ffplay")
+      o.ffplaySeconds = std::max(0, next());
+    else if (a == "--filter-each-frame")
+      o.filterEachFrame = true;
     else if (a == "--ghost" && i + 1 < argc)
       o.ghostFile = argv[++i];
     else {
       std::fprintf(stderr,
-                   "usage: bench_race [--window] [--races N] [--seed S] [--sites K] [--frames F] [--ghost FILE]\n");
+                   "usage: bench_race [--window [--stages N] [--frames F] [--ffplay SECONDS] [--filter-each-frame]] [--races N] [--seed S] [--sites K] "
+                   "[--ghost FILE]\n");
       return 2;
     }
   }

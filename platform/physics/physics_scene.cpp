@@ -43,6 +43,18 @@ uint32_t layerRow(int layer) {
 
 int ownerTag(uint32_t serial) { return int(serial & 0x7fffffffu); }
 
+// The library's default pools hold 4,096 contact manifolds and as many pair algorithms (4.5 MB,
+// every page written when the scene is made); a race has a few dozen pairs touching at once.
+// Past the pools the library takes blocks from its allocator (ours: they are reused).
+constexpr int kManifoldPool = 512, kAlgorithmPool = 512;
+
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+  return info;
+}
+
 template <class Visit>
 void walk(SceneNode& n, Visit& visit) {
   for (size_t i = 0; i < n.componentCount(); ++i) visit(n.component(i));
@@ -51,7 +63,7 @@ void walk(SceneNode& n, Visit& visit) {
 }  // namespace
 
 PhysicsScene::PhysicsScene()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -1,7 +1,7 @@
 #pragma once
 // Shows a video player's current frame over the whole view of the camera on the same node,
 // behind that camera's 3D scene (drawn right after the camera clears). The texture is uploaded
-// only when the player's frameSerial() changes.
+// only when the player's frameSerial() or the view's size changes.
 #include <cstdint>
 #include <memory>
 
@@ -36,9 +36,18 @@ class VideoBackdrop : public Component {
   // The backdrop on the camera `cameraNode`, made there if it has none.
   static VideoBackdrop& on(SceneNode& cameraNode);
 
+  // Scale each video frame to the view's pixels once, when it is uploaded, and draw it texel
+  // for texel (off: the GPU filters the frame in every drawn frame; for comparisons).
+  bool scaleOnce = true;
+  // Views larger than this (in pixels, such as high-resolution captures) filter on the GPU.
+  static constexpr int64_t kMaxScaledPixels = 2048 * 2048;
+
   // The renderer's texture of the frames (opaque to everyone else).
   Texture frame;
   uint64_t uploadedSerial = 0;  // frameSerial() of the frame in `frame`
+  // Captures of another size than the window's view draw the frame unscaled from here.
+  Texture capture;
+  uint64_t captureSerial = 0;
 
  private:
   std::weak_ptr<const VideoPlayer> player_;

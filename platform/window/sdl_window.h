@@ -22,6 +22,9 @@ struct WindowOptions {
   bool vsync = false;         // off: the backend caps the rate itself (Xvfb has no vsync)
   bool capFrameRate = true;   // off: frames run as fast as they can (tests)
   int frameRate = 60;
+  // > 0: every frame advances the game by this many seconds, whatever its real time took
+  // (benchmarks that run uncapped yet play as a 60 fps frame does).
+  double fixedFrameTime = 0;
   // Where the window's size and fullscreen flag are kept between runs (empty: not kept). A
   // remembered state applies when width and height are 0 and fullscreen is not asked for.
   std::string stateFile;

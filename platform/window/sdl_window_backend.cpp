@@ -14,7 +14,8 @@ SdlWindowBackend::SdlWindowBackend(std::shared_ptr<SdlWindow> window, const Wind
       cap_(o.capFrameRate && o.frameRate > 0),
       period_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(1.0 / (o.frameRate > 0 ? o.frameRate : 60)))),
-      stateFile_(o.stateFile) {
+      stateFile_(o.stateFile),
+      fixedFrameTime_(o.fixedFrameTime > 0 ? o.fixedFrameTime : 0) {
   controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!controllers_) logLine(std::string("WARNING: no game controllers: ") + SDL_GetError());
   bridge_ = std::make_unique<SdlInputBridge>();
@@ -42,7 +43,7 @@ double SdlWindowBackend::beginFrame() {
                      : std::chrono::duration<double>(now - frameStart_).count();
   first_ = false;
   frameStart_ = now;
-  return dt;
+  return fixedFrameTime_ > 0 ? fixedFrameTime_ : dt;
 }
 
 void SdlWindowBackend::endFrame() {

@@ -40,6 +40,7 @@ class SdlWindowBackend final : public Backend {
   bool cap_;
   std::chrono::steady_clock::duration period_;
   std::chrono::steady_clock::time_point frameStart_{}, nextFrame_{};
+  double fixedFrameTime_ = 0;
   double lastWait_ = 0;
   bool first_ = true;
   bool quit_ = false;

@@ -5,6 +5,7 @@
 #include "ui/menu_gauge.h"
 #include "ui/menu_touch_component.h"
 #include "platform/base/log.h"
+#include "platform/base/memory.h"
 #include "platform/loop/time.h"
 #include "platform/scene/scene_node.h"
 #include "platform/text/text_label.h"
@@ -127,6 +128,8 @@ void clEngine::onUpdate() {
       if (elapsedTime >= cSTART_GAME_WAIT && m && m->currentState == cMAESTRO_IDLE) {
         currentState = STATE_IDLE;
         elapsedTime = 0;
+        // The scene is built: what the build and the scene before it freed goes back.
+        vr::releaseFreeMemory();
       }
       break;
     }

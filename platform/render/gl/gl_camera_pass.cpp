@@ -86,7 +86,7 @@ void Device::drawCameraContents(const Camera& cam, const FrameScene& scene, cons
   glDisable(GL_SCISSOR_TEST);
 }
 
-void Device::drawBackdrop(const Camera& cam, const Viewport&) {
+void Device::drawBackdrop(const Camera& cam, const Viewport& vp) {
   VideoBackdrop* b = cam.node().getComponent<VideoBackdrop>();
   if (!b || !b->isActiveAndEnabled()) return;
   const std::shared_ptr<const VideoPlayer> held = b->player();
@@ -94,11 +94,6 @@ void Device::drawBackdrop(const Camera& cam, const Viewport&) {
   const VideoPlayer& p = *held;
   const uint8_t* px = p.currentFrame();
   if (!px || p.width() <= 0 || p.height() <= 0) return;
-  if (b->uploadedSerial != p.frameSerial() || b->frame.gpu.context != context_ || !b->frame.gpu.name) {
-    upload(b->frame.gpu, p.width(), p.height(), px, false, false);
-    b->uploadedSerial = p.frameSerial();
-    ++stats_.videoUploads;
-  }
   // The picture in screen units: Cover crops, Contain shrinks, Stretch fills.
   float picAspect = float(p.width()) / float(p.height()), scrAspect = 768.f / 1024.f;
   float u0 = 0, u1 = 1, v0 = 0, v1 = 1, x0 = 0, x1 = 768, y0 = 0, y1 = 1024;
@@ -119,10 +114,41 @@ void Device::drawBackdrop(const Camera& cam, const Viewport&) {
       x0 = (768 - ww) / 2, x1 = x0 + ww;
     }
   }
+  // A picture over the whole view is scaled to its pixels once per video frame and then drawn
+  // texel for texel: the drive is filmed at half the frame rate, and filtering a full screen
+  // is most of what a software rasteriser spends on the backdrop.
+  const bool whole = x0 == 0 && x1 == 768 && y0 == 0 && y1 == 1024;
+  bool scaled = b->scaleOnce && whole && vp.w > 0 && vp.h > 0 &&
+                int64_t(vp.w) * vp.h <= VideoBackdrop::kMaxScaledPixels &&
+                (vp.w != p.width() || vp.h != p.height() || u0 != 0 || v0 != 0);
+  Texture* tex = &b->frame;
+  uint64_t* serial = &b->uploadedSerial;
+  if (capturing_ && scaled && b->frame.gpu.name && (b->frame.gpu.width != vp.w || b->frame.gpu.height != vp.h)) {
+    // A capture of another size than the window's view: the frame filtered as it stands, in a
+    // texture of its own, so the window's scaled picture is not made again twice.
+    scaled = false;
+    tex = &b->capture;
+    serial = &b->captureSerial;
+  }
+  const int tw = scaled ? vp.w : p.width(), th = scaled ? vp.h : p.height();
+  Texture::Gpu& gpu = tex->gpu;
+  if (*serial != p.frameSerial() || gpu.context != context_ || !gpu.name || gpu.width != tw || gpu.height != th) {
+    if (scaled) {
+      scaledBackdrop_.resize(size_t(tw) * size_t(th) * 4);
+      backdropScaler_.scale(px, p.width(), p.height(), u0, v0, u1, v1, scaledBackdrop_.data(), tw, th);
+      upload(gpu, tw, th, scaledBackdrop_.data(), true, false);
+    } else {
+      upload(gpu, tw, th, px, false, false);
+    }
+    *serial = p.frameSerial();
+    if (tex == &b->frame) ++stats_.videoUploads;
+  }
+  if (scaled) u0 = v0 = 0, u1 = v1 = 1;
+  const bool exact = whole && tw == vp.w && th == vp.h && u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   appendQuad(quadVerts_, {x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, Rgba::white(), u0, v0, u1, v1);
-  flushQuads(Mat4::ortho(0, 768, 0, 1024, -1, 1), nullptr, BlendMode::Opaque, b->frame.gpu.name);
+  flushQuads(Mat4::ortho(0, 768, 0, 1024, -1, 1), nullptr, BlendMode::Opaque, gpu.name, exact);
   glDepthMask(GL_TRUE);
 }
 

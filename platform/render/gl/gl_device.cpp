@@ -223,7 +223,9 @@ Image Device::renderImage(const FrameScene& scene, int scale) {
   glClearColor(0, 0, 0, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  capturing_ = true;
   drawScene(scene, Viewport{screenTarget_.fbo, 0, 0, w, h});
+  capturing_ = false;
   std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, screenTarget_.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

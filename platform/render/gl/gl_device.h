@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/camera/frustum.h"
+#include "platform/render/backdrop_scale.h"
 #include "platform/math/mat4.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/label_declutter.h"
@@ -203,6 +204,7 @@ class Device final : public RenderDevice {
   uint32_t context_ = 0;  // this device's id in Texture::Gpu::context
   RenderStats stats_;
   uint64_t frame_ = 0;
+  bool capturing_ = false;  // renderImage() is drawing
   uint64_t pass_ = 0;  // numbers each picture drawn (frames and captures); nothing moves in one
 
   Program meshProgram_, plainMeshProgram_, quadProgram_, blurProgram_;
@@ -230,6 +232,9 @@ class Device final : public RenderDevice {
   Texture white_{1, 1, Rgba32{255, 255, 255, 255}};
   Texture dot_;  // soft round particle
   Target screenTarget_, blurTarget_;
+  // A video frame scaled to the pixels its backdrop covers, made once per new video frame.
+  BackdropScaler backdropScaler_;
+  std::vector<uint8_t> scaledBackdrop_;
   std::vector<GLuint> doomed_;  // texture names to delete
   std::unordered_map<uint64_t, TextEntry> labelTextures_;  // by component slot and generation
   std::unordered_map<std::string, TextEntry> overlayTextures_;

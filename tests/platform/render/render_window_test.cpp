@@ -2,6 +2,7 @@
 // pixel by pixel; uploads happen only when pictures change.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "platform/text/text_label.h"
 #include "platform/video/video_player.h"
 #include "tests/platform/render/render_fixture.h"
+#include "tests/platform/video/test_clip.h"
 #include "tests/support/temp_dir.h"
 
 namespace vr::test {
@@ -238,6 +240,56 @@ TEST_F(SceneTest, VideoBackdropUploadsOnlyNewFrames) {
   EXPECT_EQ(b.player(), nullptr);
   engine.step();
   EXPECT_EQ(rs->stats().videoUploads, 2u);
+}
+
+// A window the size of the virtual screen: its captures draw what the window shows.
+class FullSizeSceneTest : public SceneTest {
+ protected:
+  WindowOptions windowOptions() const override {
+    WindowOptions o = SceneTest::windowOptions();
+    o.width = 768;
+    o.height = 1024;
+    return o;
+  }
+};
+
+TEST_F(FullSizeSceneTest, VideoBackdropScaledOnceShowsThePictureTheGpuFilters) {
+  // The clip's frames are black and white blocks: a sampling offset or a wrong scale shows
+  // along every edge. The view is eight times the clip's size.
+  raceCamera({0, 0, 1});
+  const fs::path dir = testclip::makeClipFolder();
+  ASSERT_FALSE(dir.empty()) << "the ffmpeg tool makes the clip";
+  auto owned = std::make_shared<VideoPlayer>();
+  owned->prepare((dir / "clip.mp4").string());
+  owned->seekToFrame(45);  // 00101101: blocks of both colours side by side
+  ASSERT_TRUE(owned->waitForFrame(5.0));
+  owned->update(0);
+  VideoBackdrop& b = VideoBackdrop::on(Camera::main()->node());
+  b.setPlayer(owned);
+
+  b.scaleOnce = false;
+  engine.step();
+  const Image filtered = rs->renderImage(1);
+  b.scaleOnce = true;
+  engine.step();
+  const uint64_t uploads = rs->stats().videoUploads;
+  for (int i = 0; i < 3; ++i) engine.step();
+  const Image once = rs->renderImage(1);
+  EXPECT_EQ(rs->stats().videoUploads, uploads) << "the scaled frame is made once, not per drawn frame or capture";
+
+  ASSERT_EQ(once.width(), filtered.width());
+  ASSERT_EQ(once.height(), filtered.height());
+  int worst = 0, edges = 0;
+  for (int y = 0; y < once.height(); ++y)
+    for (int x = 0; x < once.width(); ++x) {
+      const Rgba32 a = once.pixel(x, y), g = filtered.pixel(x, y);
+      worst = std::max({worst, std::abs(a.r - g.r), std::abs(a.g - g.g), std::abs(a.b - g.b)});
+      if (g.r > 40 && g.r < 215) ++edges;
+    }
+  EXPECT_GT(edges, 1000) << "the picture has filtered edges to compare";
+  EXPECT_LE(worst, 2) << "the same picture, rounding aside";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 TEST_F(SceneTest, CameraOverAnotherTestsDepthOnlyAgainstItsOwnMeshes) {
