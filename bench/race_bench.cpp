@@ -455,10 +455,10 @@ class BareBackdrop {
   vr::FrameScene scene_;
 };
 
-// The plain video player on the same stage file, in a window of the same size on the same
-// display and cores: `ffplay` for `seconds` of the clip, its processor time (every thread, from
-// the kernel's accounting of the finished child) per displayed frame. 0 when it cannot run.
-double ffplayCpuPerFrame(const std::string& file, double seconds, double fps) {
+// Processor time (every thread, from the kernel's accounting of the finished child) of `ffplay`
+// playing `seconds` of the file in a 768 x 1024 window on the same display and cores; -1 when it
+// cannot run.
+double ffplayCpuMs(const std::string& file, double seconds) {
   const std::string t = std::to_string(seconds);
   std::vector<std::string> args = {"ffplay", "-v", "error", "-nostats", "-an", "-sync", "video", "-autoexit",
                                    "-x", "768", "-y", "1024", "-t", t, "-window_title", "ffplay reference", file};
@@ -466,13 +466,22 @@ double ffplayCpuPerFrame(const std::string& file, double seconds, double fps) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "ffplay", nullptr, nullptr, argv.data(), environ) != 0) return 0;
+  if (posix_spawnp(&pid, "ffplay", nullptr, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
   rusage use{};
-  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
-  const double cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
-                     double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
-  return cpu / (seconds * fps);
+  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+         double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+}
+
+// The plain video player's processor time per displayed frame of the file: two plays, of 2 s and
+// of `seconds`, so its start (window, codec, first frames) cancels out. 0 when it cannot run.
+double ffplayCpuPerFrame(const std::string& file, double seconds, double fps) {
+  constexpr double kShort = 2;
+  if (seconds <= kShort) return 0;
+  const double shortRun = ffplayCpuMs(file, kShort), longRun = ffplayCpuMs(file, seconds);
+  if (shortRun < 0 || longRun < 0) return 0;
+  return std::max(0.0, longRun - shortRun) / ((seconds - kShort) * fps);
 }
 
 int windowed(const Options& o) {
@@ -530,8 +539,8 @@ int windowed(const Options& o) {
     if (o.ffplaySeconds > 0) {
       const double ref = ffplayCpuPerFrame(vr::Files::dataFolder() + "/" + r.clip, o.ffplaySeconds, 30.0);
       if (ref > 0)
-        std::printf("  ffplay on the same file, %.0f s in a 768 x 1024 window: %.3f ms of processor time per "
-                    "displayed frame; race frame / ffplay frame %.2f\n",
+        std::printf("  ffplay on the same file in a 768 x 1024 window (%.0f s less 2 s, its start left out): %.3f ms "
+                    "of processor time per displayed frame; race frame / ffplay frame %.2f\n",
                     o.ffplaySeconds, ref, rc / ref);
       else
         std::printf("  ffplay did not run (not installed, or no display)\n");
