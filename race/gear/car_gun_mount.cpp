@@ -69,18 +69,19 @@ void clCarGunMount::onUpdate() {
 bool clCarGunMount::KnockBot(clEnemy_A& aBot) {
   auto it = std::find_if(pKnocks.begin(), pKnocks.end(), [&](const auto& k) { return k.first.get() == &aBot; });
   if (it != pKnocks.end() && pClock - it->second < cKNOCK_COOLDOWN) return false;
-  if (it == pKnocks.end())
-    pKnocks.emplace_back(&aBot, pClock);
-  else
-    it->second = pClock;
   const clJumper* j = car.get();
   const vr::Vec3 b = aBot.node().position();
   const float carX = j ? j->node().position().x : b.x;
   const float minX = j ? j->trackMinX : b.x - cKNOCK_ASIDE, maxX = j ? j->trackMaxX : b.x + cKNOCK_ASIDE;
-  // Away from the car's line; a bot already at that edge goes the other way.
-  float side = b.x >= carX ? 1.f : -1.f;
-  float to = std::clamp(b.x + side * cKNOCK_ASIDE, minX, maxX);
-  if (std::abs(to - b.x) < 0.25f * cKNOCK_ASIDE) to = std::clamp(b.x - side * cKNOCK_ASIDE, minX, maxX);
+  // Away from the car's line. A bot already at that edge is out of the car's way: a knock the
+  // other way would throw it across the car's line, so it stays where it is.
+  const float side = b.x >= carX ? 1.f : -1.f;
+  const float to = std::clamp(b.x + side * cKNOCK_ASIDE, minX, maxX);
+  if (std::abs(to - b.x) < 0.25f * cKNOCK_ASIDE) return false;
+  if (it == pKnocks.end())
+    pKnocks.emplace_back(&aBot, pClock);
+  else
+    it->second = pClock;
   // The bump pushes the bot away from a point: one level with it, on the side it leaves.
   aBot.Bump({b.x - (to - b.x), b.y, b.z}, false);
   return true;

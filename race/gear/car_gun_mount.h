@@ -37,7 +37,8 @@ class clCarGunMount : public vr::Behaviour {
 
   // The mount of the race's car, or null.
   static clCarGunMount* mOfRaceCar();
-  // A shot of the car hit `aBot`: it is knocked aside unless it was in the last cooldown.
+  // A shot of the car hit `aBot`: it is knocked aside, away from the car, unless it was in the
+  // last cooldown or already stands at that edge of the road.
   // Answers whether it was knocked.
   bool KnockBot(clEnemy_A& aBot);
   // Whether the gun should be firing now: the race is live and the car races it.

@@ -8,6 +8,7 @@
 #include "platform/anim/animator.h"
 #include "platform/text/text_label.h"
 #include "race/actors/game_meta_command.h"
+#include "race/gear/car_gun_mount.h"
 #include "tests/race/actors/actors_fixture.h"
 
 namespace actors_test {
@@ -237,6 +238,35 @@ TEST_F(BotTest, AShotsKnockPushesTheBotAsideWithoutSendingItAlongTheRoad) {
   const vr::Vec3 aim = before + bot->mKnockLeft();
   EXPECT_NEAR(aim.z, before.z, 1e-4f);
   EXPECT_GE(aim.x - before.x, clEnemy_A::cBUMP_MIN_SIDE - 1e-4f);
+}
+
+TEST_F(BotTest, TheCarsGunKnocksABotAwayFromTheCarsLineNeverAcrossIt) {
+  auto* mount = jumper->node().addComponent<clCarGunMount>();
+  mount->car = jumper;
+  struct Case {
+    float botX;
+    float side;  // where the knock sends it: +1 right, -1 left, 0 nowhere
+  } cases[] = {
+      {1.f, 1}, {-1.f, -1}, {0.f, 1},
+      // At the road's edge, on the far side from the car: out of its way, and not thrown back
+      // across the car's line.
+      {2.9f, 0}, {-2.9f, 0},
+  };
+  setCar({0, 0, 20});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.botX);
+    clEnemy_A* bot = botOn({c.botX, 0, 30}, {0, 0, 0}, 1000);
+    ASSERT_TRUE(stepUntil(bot, eBotState::DRIVE));
+    const float before = bot->node().position().x;
+    EXPECT_EQ(mount->KnockBot(*bot), c.side != 0);
+    const float moved = bot->mKnockLeft().x;
+    if (c.side == 0) {
+      EXPECT_EQ(moved, 0.f);
+    } else {
+      EXPECT_GE(c.side * moved, clEnemy_A::cBUMP_MIN_SIDE - 1e-4f) << "from x " << before;
+      EXPECT_FALSE(mount->KnockBot(*bot)) << "knocked again within the cooldown";
+    }
+  }
 }
 
 TEST_F(BotTest, BotStopsForGoodFiftyUnitsPastTheFinishLine) {
