@@ -535,7 +535,7 @@ clAutoplay::Plan clAutoplay::plan(const clJumper& car) const {
     if (p.hold) score -= 0.1f * std::fabs(p.x - c.x);
     // Under fire, a dodge once chosen is kept: flipping sides each frame leaves the car in place.
     if (p.hold && !shots.empty()) score -= 0.5f * std::fabs(p.x - lastPlanX_);
-    else score -= 300.f;  // hanging back costs time: only when no held line is clear
+    if (!p.hold) score -= 300.f;  // hanging back costs time: only when no held line is clear
     if (score > bestScore) {
       bestScore = score;
       best = p;
