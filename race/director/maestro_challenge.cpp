@@ -155,6 +155,7 @@ void clMaestro::mApplyChallenge() {
       if (!o) break;
       const vr::Vec3 at{std::clamp(x, road.minX, road.maxX), 0, z};
       o->StartEnemy(at, {0, 0, 0}, xs.size() > 1 ? int32_t(clEnemy_G::eType::BARREL) : int32_t(clEnemy_G::eType::CRATE), -1);
+      if (challenge.obstacleHitPoints > 0) o->hp = o->defaultHP = challenge.obstacleHitPoints;
       // Put exactly on its mark (the kinds spawn anywhere near it), and held there: the car
       // breaks it by crashing into it, it never shoves it along the road.
       if (vr::RigidBody* body = o->rb.get()) {

@@ -21,6 +21,7 @@ void stRaceChallenge::declareFields(vr::RecordFields<stRaceChallenge>& f) {
   f.add<&stRaceChallenge::obstacleEveryLevels>("obstacleEveryLevels");
   f.add<&stRaceChallenge::obstacleMax>("obstacleMax");
   f.add<&stRaceChallenge::roadBlockFromLevel>("roadBlockFromLevel");
+  f.add<&stRaceChallenge::obstacleHitPoints>("obstacleHitPoints");
 }
 
 namespace {

@@ -30,6 +30,9 @@ struct stRaceChallenge {
   int32_t obstacleEveryLevels = 2;  // ...one more every this many levels...
   int32_t obstacleMax = 4;          // ...at most this many
   int32_t roadBlockFromLevel = 10;  // from this level every other obstacle is a road block
+  // Hit points of each obstacle the challenge places (0: its kind's own): enough that the car's
+  // gun does not clear the line before the car gets there, so holding still has to steer.
+  float obstacleHitPoints = 40;
   static void declareFields(vr::RecordFields<stRaceChallenge>& f);
 };
 

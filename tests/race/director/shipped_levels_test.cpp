@@ -15,6 +15,7 @@
 #include "race/actors/enemy_a.h"
 #include "race/actors/enemy_factory.h"
 #include "race/actors/spawn_region.h"
+#include "race/hostile/enemy_g.h"
 #include "race/stage/video_actor.h"
 
 class ShippedLevelsTest : public DirectorTest {
@@ -306,6 +307,10 @@ TEST_F(ShippedLevelsTest, TheFirstThirtyLevelsAreDifferentRacesThatGetHarder) {
         std::snprintf(item, sizeof item, "|o%.1f:%.0f", a->node().position().x, a->node().position().z);
         race += item;
         ++obstacles;
+        // Sturdy enough that the car's gun alone does not clear the line of a car that holds.
+        const auto* o = dynamic_cast<const clEnemy_G*>(a);
+        ASSERT_TRUE(o);
+        EXPECT_GE(o->hp, maestro->challenge.obstacleHitPoints);
       }
     EXPECT_TRUE(races.insert(race).second) << "the same race as an earlier level: " << race;
     // A boss level races the jeep on the generated track, outside the table's rising challenge.
