@@ -3,9 +3,10 @@
 
 Each race runs in its own save folder whose profile starts at the level raced (a lost level is
 raced again, so a campaign would stay on the hard ones): one headless run of one race per mode,
-level and seed. The profile of mode "best" also holds the strength upgrades a player who bought
-one after every won race would have by then (capped by --best-upgrades); the other modes start
-without upgrades and never buy.
+level and seed. The profile of mode "best" also holds the upgrades a player who bought one after
+every won race would have by then (capped by --best-upgrades): as the autoplay buys them (FIRE
+RATE when the money covers it, else HEALTH, at the same prices) they come about half each. The
+other modes start without upgrades and never buy.
 
     tools/winrates.py --build build --levels 30 --seeds 1,2,3 --jobs 2 > docs/winrates-table.md
 """
@@ -22,24 +23,35 @@ import tempfile
 MODES = ["best", "steer", "hold", "coast"]
 BANDS = [(1, 5), (6, 10), (11, 20), (21, 30)]
 LEVEL_OFFSET = 22      # pScore.pLevel in profiles.dat
-STRENGTH_OFFSET = 74   # pIdleData.strengthLevel
+STRENGTH_OFFSET = 74   # pIdleData.strengthLevel (FIRE RATE)
+SKIPPING_OFFSET = 82   # pIdleData.skippingLevel (HEALTH)
 FRAME_CAP = 20000      # one race and its menus take about 4,500 frames
 
 
 def fresh_profile(exe, seed, work):
     """The profile a new player gets with this seed (the game writes it at boot)."""
     folder = os.path.join(work, "fresh-%d" % seed)
-    subprocess.run([exe, "--headless", "--frames", "5", "--seed", str(seed), "--save-dir", folder],
+    subprocess.run([exe, "--headless", "--frames", "10", "--seed", str(seed), "--save-dir", folder],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-    with open(os.path.join(folder, "profiles.dat"), "rb") as f:
+    path = os.path.join(folder, "profiles.dat")
+    if not os.path.exists(path):
+        sys.exit("winrates: %s wrote no profile at boot (seed %d)" % (exe, seed))
+    with open(path, "rb") as f:
         return bytearray(f.read())
 
 
-def race(exe, mode, level, seed, strength, profile, work):
+def best_upgrades(level, most):
+    """FIRE RATE and HEALTH levels after one upgrade per won level, FIRE RATE first."""
+    bought = min(level - 1, most)
+    return (bought + 1) // 2, bought // 2
+
+
+def race(exe, mode, level, seed, upgrades, profile, work):
     folder = tempfile.mkdtemp(prefix="%s-%d-%d-" % (mode, level, seed), dir=work)
     data = bytearray(profile)
     struct.pack_into("<i", data, LEVEL_OFFSET, level - 1)
-    struct.pack_into("<i", data, STRENGTH_OFFSET, strength)
+    struct.pack_into("<i", data, STRENGTH_OFFSET, upgrades[0])
+    struct.pack_into("<i", data, SKIPPING_OFFSET, upgrades[1])
     with open(os.path.join(folder, "profiles.dat"), "wb") as f:
         f.write(data)
     out = subprocess.run([exe, "--headless", "--summary", "--autoplay", mode, "--races", "1", "--seed", str(seed),
@@ -60,7 +72,7 @@ def main():
     ap.add_argument("--levels", type=int, default=30)
     ap.add_argument("--seeds", default="1,2,3")
     ap.add_argument("--modes", default=",".join(MODES))
-    ap.add_argument("--best-upgrades", type=int, default=30, help="most strength levels the best profile holds")
+    ap.add_argument("--best-upgrades", type=int, default=30, help="most upgrades the best profile holds")
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--per-level", action="store_true", help="also print each level's wins")
     a = ap.parse_args()
@@ -76,8 +88,8 @@ def main():
             for m in modes:
                 for lv in levels:
                     for s in seeds:
-                        strength = min(lv - 1, a.best_upgrades) if m == "best" else 0
-                        jobs[(m, lv, s)] = pool.submit(race, exe, m, lv, s, strength, profiles[s], work)
+                        upgrades = best_upgrades(lv, a.best_upgrades) if m == "best" else (0, 0)
+                        jobs[(m, lv, s)] = pool.submit(race, exe, m, lv, s, upgrades, profiles[s], work)
             results = {k: f.result() for k, f in jobs.items()}
     finally:
         shutil.rmtree(work, ignore_errors=True)
