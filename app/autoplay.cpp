@@ -34,6 +34,7 @@
 #include "progress/profile_manager.h"
 #include "race/hostile/enemy_f.h"
 #include "race/stage/video_actor.h"
+#include "race/tutorial/tutorial.h"
 #include "core/game_refs.h"
 
 namespace {
@@ -395,6 +396,8 @@ clAutoplay::Plan clAutoplay::plan(const clJumper& car) const {
   const vr::Vec3 c = car.node().position();
   const float minX = car.trackMinX, maxX = car.trackMaxX, midX = car.trackMiddleX;
   Plan keep{true, c.x};
+  // The tutorial's last step asks the player to lift the finger: a person does.
+  if (clTutorial::instance.get() && clTutorial::tutorialAchievementStage == 3) return {false, c.x};
   if (!director || maxX <= minX) return keep;
 
   vr::Vec3 camOffset{0, 0, 0};

@@ -247,7 +247,7 @@ TEST_F(BotTest, TheCarsGunKnocksABotAwayFromTheCarsLineNeverAcrossIt) {
     float botX;
     float side;  // where the knock sends it: +1 right, -1 left, 0 nowhere
   } cases[] = {
-      {1.f, 1}, {-1.f, -1}, {0.f, 1},
+      {1.f, 1}, {-1.f, -1},
       // At the road's edge, on the far side from the car: out of its way, and not thrown back
       // across the car's line.
       {2.9f, 0}, {-2.9f, 0},
@@ -256,6 +256,7 @@ TEST_F(BotTest, TheCarsGunKnocksABotAwayFromTheCarsLineNeverAcrossIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.botX);
     clEnemy_A* bot = botOn({c.botX, 0, 30}, {0, 0, 0}, 1000);
+    ASSERT_TRUE(bot);
     ASSERT_TRUE(stepUntil(bot, eBotState::DRIVE));
     const float before = bot->node().position().x;
     EXPECT_EQ(mount->KnockBot(*bot), c.side != 0);

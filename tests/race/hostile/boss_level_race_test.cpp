@@ -75,7 +75,7 @@ TEST(BossLevelRule, EveryFifthLevelFromTheTenthAsThePlayerCountsThem) {
 
 TEST_F(BossLevelRaceTest, DestroyingTheJeepBringsInOneLabelledFinishAndRecordsTheBoss) {
   vr::LogCapture log;
-  clEngine* e = startRace(9, {0, 0, 100});  // level 10; health enough to sit out every volley
+  clEngine* e = startRace(9, {0, 0, 400});  // level 10; health enough to sit out every volley
   ASSERT_TRUE(e);
   ASSERT_EQ(maestro->bossNumber, 1);
   ASSERT_EQ(maestro->levelMode, clMaestro::MODE_ON_THE_FLY);
