@@ -13,7 +13,12 @@
 # filled (max_malloc_fill_size), records a deep stack (malloc_context_size) and, once freed, sits
 # in a 256 MB quarantine, so new ones keep touching fresh pages (page faults). Those checks find
 # nothing a loader bug would not also show without them, so they are turned down below: twice
-# the inputs a second for the same findings.
+# the inputs a second for the same findings. Of what was left (perf over a template run), a
+# third went to JSON parsing: the library's document built and then copied into our values,
+# an exception thrown for every malformed input, and the coverage callbacks on each character
+# the lexer compares. Values are now built straight from the parser's events without throwing,
+# and the template build leaves the lexer's comparisons untraced (below); the rest is
+# libFuzzer's own bookkeeping of the loader's coverage.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${FUZZ_OUT:-$root/build-fuzz}"
@@ -51,7 +56,7 @@ fi
 
 # ---- news feed files ----
 # Only the codec is built: every input is read from memory, nothing is written.
-news_sources=("$root/services/news_file.cpp" "$root/platform/base/byte_io.cpp" "$root/platform/base/files.cpp"
+news_sources=("$root/services/news_file.cpp" "$root/platform/base/byte_io.cpp" "$root/platform/base/files.cpp" "$root/platform/base/content_folder.cpp"
               "$root/platform/base/log.cpp")
 if [[ -z "$only" || "$only" == newsinfo ]]; then
 mkdir -p "$out/newsinfo-corpus"
@@ -88,7 +93,7 @@ fi
 
 # ---- text files of our own: the settings file, input scripts, materials ----
 # Each parser reads from memory: nothing is written per input.
-json_sources=("$root/platform/templates/value.cpp" "$root/platform/base/log.cpp" "$root/platform/base/files.cpp")
+json_sources=("$root/platform/templates/value.cpp" "$root/platform/base/log.cpp" "$root/platform/base/files.cpp" "$root/platform/base/content_folder.cpp")
 if [[ -z "$only" || "$only" == settings ]]; then
 mkdir -p "$out/settings-corpus"
 clang++ "${flags[@]}" "$root/fuzz/settings_fuzz.cpp" "$root/platform/settings/settings.cpp" "${json_sources[@]}" \
@@ -114,7 +119,7 @@ fi
 if [[ -z "$only" || "$only" == materials ]]; then
 mkdir -p "$out/materials-corpus"
 clang++ "${flags[@]}" "$root/fuzz/material_fuzz.cpp" "$root"/platform/render/material.cpp "$root"/platform/templates/*.cpp \
-  "$root"/platform/scene/*.cpp "$root/platform/base/log.cpp" "$root/platform/base/files.cpp" \
+  "$root"/platform/scene/*.cpp "$root/platform/base/log.cpp" "$root/platform/base/files.cpp" "$root/platform/base/content_folder.cpp" \
   "$root/platform/math/quat.cpp" "$root/fuzz/texture_stand_in.cpp" -o "$out/materials_fuzz"
 cp "$root"/content/Materials/*.json "$out/materials-corpus/"
 printf '{"shader": "Lit", "blend": "Alpha", "color": [1, 0.5, 0, 1], "floats": {"_Glossiness": 0.5}, "colors": {"_EmissionColor": [1, 1, 1]}}' \
@@ -127,10 +132,15 @@ fi
 # The fuzzer serves every input from memory (split at NUL bytes into templates Fuzz/T0, T1, ...)
 # and only reads the fixtures: nothing is written per input, nothing is left behind.
 mkdir -p "$out/templates-corpus"
+# The JSON text is parsed by the library: its lexer's every character comparison traced for
+# libFuzzer cost a fifth of the time and told it nothing the dictionary does not (the material
+# and input-script fuzzers take the parser with full tracing).
+clang++ "${flags[@]/-fsanitize=fuzzer,/-fsanitize=fuzzer-no-link,}" -fno-sanitize-coverage=trace-cmp \
+  -c "$root/platform/templates/value.cpp" -o "$out/templates_value.o"
 clang++ "${flags[@]}" -DVR_TEST_FIXTURES="\"$root/tests/fixtures\"" \
-  "$root/fuzz/templates_fuzz.cpp" \
-  "$root"/platform/templates/*.cpp "$root"/platform/scene/*.cpp \
-  "$root/platform/base/log.cpp" "$root/platform/base/files.cpp" "$root/platform/math/quat.cpp" \
+  "$root/fuzz/templates_fuzz.cpp" "$out/templates_value.o" \
+  $(ls "$root"/platform/templates/*.cpp | grep -v '/value\.cpp$') "$root"/platform/scene/*.cpp \
+  "$root/platform/base/log.cpp" "$root/platform/base/files.cpp" "$root/platform/base/content_folder.cpp" "$root/platform/math/quat.cpp" \
   -o "$out/templates_fuzz"
 # Seeds: every fixture template, good and bad, and inputs past each nesting limit (brackets,
 # node levels, a chain of nested templates, a chain of tall ones, a cycle through two of them).

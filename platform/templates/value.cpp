@@ -1,36 +1,77 @@
 #include "platform/templates/value.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace vr {
 namespace {
-template <class J>
-Value convert(const J& j) {
-  switch (j.type()) {
-    case nlohmann::json::value_t::boolean: return Value::boolean(j.template get<bool>());
-    case nlohmann::json::value_t::number_integer: return Value::integer(j.template get<int64_t>());
-    case nlohmann::json::value_t::number_unsigned: {
-      uint64_t u = j.template get<uint64_t>();
-      if (u > uint64_t(INT64_MAX)) return Value::number(double(u), false);
-      return Value::integer(int64_t(u));
-    }
-    case nlohmann::json::value_t::number_float: return Value::number(j.template get<double>(), false);
-    case nlohmann::json::value_t::string: return Value::string(j.template get<std::string>());
-    case nlohmann::json::value_t::array: {
-      std::vector<Value> items;
-      items.reserve(j.size());
-      for (const auto& e : j) items.push_back(convert(e));
-      return Value::array(std::move(items));
-    }
-    case nlohmann::json::value_t::object: {
-      std::vector<std::pair<std::string, Value>> m;
-      m.reserve(j.size());
-      for (auto it = j.begin(); it != j.end(); ++it) m.emplace_back(it.key(), convert(it.value()));
-      return Value::object(std::move(m));
-    }
-    default: return Value();
+// Builds the value straight from the parser's events: no intermediate document, and a fault
+// is recorded instead of thrown (most inputs a fuzzer or a broken file gives are faults).
+class ValueBuilder {
+ public:
+  using Json = nlohmann::ordered_json;
+  explicit ValueBuilder(Value& out) : out_(out) {}
+
+  bool null() { return put(Value()); }
+  bool boolean(bool b) { return put(Value::boolean(b)); }
+  bool number_integer(Json::number_integer_t i) { return put(Value::integer(i)); }
+  bool number_unsigned(Json::number_unsigned_t u) {
+    return put(u > uint64_t(INT64_MAX) ? Value::number(double(u), false) : Value::integer(int64_t(u)));
   }
-}
+  bool number_float(Json::number_float_t d, const Json::string_t&) { return put(Value::number(d, false)); }
+  bool string(Json::string_t& s) { return put(Value::string(std::move(s))); }
+  bool binary(Json::binary_t&) { return put(Value()); }
+  bool start_object(std::size_t) { return open(true); }
+  bool start_array(std::size_t) { return open(false); }
+  // A repeated key keeps its first place and takes the last value, as the document parser does.
+  bool key(Json::string_t& k) {
+    Frame& f = stack_.back();
+    auto it = std::find_if(f.members.begin(), f.members.end(), [&](const auto& m) { return m.first == k; });
+    f.slot = size_t(it - f.members.begin());
+    if (it == f.members.end()) f.members.emplace_back(std::move(k), Value());
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error_ = e.what();
+    return false;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Frame {
+    bool object = false;
+    size_t slot = 0;  // objects: the member the next value fills
+    std::vector<Value> items;
+    std::vector<std::pair<std::string, Value>> members;
+  };
+  bool open(bool object) {
+    stack_.emplace_back();
+    stack_.back().object = object;
+    return true;
+  }
+  bool close() {
+    Frame f = std::move(stack_.back());
+    stack_.pop_back();
+    return put(f.object ? Value::object(std::move(f.members)) : Value::array(std::move(f.items)));
+  }
+  bool put(Value v) {
+    if (stack_.empty()) {
+      out_ = std::move(v);
+    } else if (Frame& f = stack_.back(); f.object) {
+      f.members[f.slot].second = std::move(v);
+    } else {
+      f.items.push_back(std::move(v));
+    }
+    return true;
+  }
+  Value& out_;
+  std::vector<Frame> stack_;
+  std::string error_;
+};
+
 // Byte offset of the first bracket nested deeper than `limit`, or npos. Brackets inside
 // strings do not count; the parser reports any other fault.
 size_t tooDeepAt(std::string_view text, int limit) {
@@ -103,15 +144,15 @@ bool Value::parse(std::string_view text, Value& out, std::string& error) {
     error = "nested deeper than " + std::to_string(kMaxDepth) + " levels at byte " + std::to_string(deep);
     return false;
   }
-  try {
-    // Keys keep their order of writing: error messages and records follow the file.
-    auto j = nlohmann::ordered_json::parse(text.begin(), text.end());
-    out = convert(j);
-    return true;
-  } catch (const nlohmann::json::exception& e) {
-    error = e.what();
+  // Keys keep their order of writing: error messages and records follow the file.
+  Value parsed;
+  ValueBuilder builder(parsed);
+  if (!nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &builder)) {
+    error = builder.error();
     return false;
   }
+  out = std::move(parsed);
+  return true;
 }
 
 const Value* Value::find(std::string_view key) const {
