@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "platform/camera/virtual_screen.h"
 #include "platform/scene/scene_node.h"
+#include "platform/templates/field_checks.h"
+#include "platform/templates/value.h"
 
 namespace vr {
 namespace {
@@ -14,6 +18,38 @@ std::vector<Camera*>& registry() {
 }
 
 float tanHalfFov(float fovDeg) { return std::tan(fovDeg * 3.14159265358979f / 360.f); }
+
+std::string text(double d) {
+  std::ostringstream o;
+  o << d;
+  return o.str();
+}
+
+// A number the template gives for `key`, else the camera's own default.
+double given(const Value& fields, const char* key, double fallback) {
+  const Value* v = fields.find(key);
+  return v && v->isNumber() ? v->asNumber() : fallback;
+}
+
+// The view needs an angle strictly between 0 and 180 degrees and a far plane beyond the near
+// one; either fault gives a projection that shows nothing or divides by zero.
+bool checkView(const Value& fields, std::string& field, std::string& what) {
+  const Camera defaults;  // the code's own values of the fields a template leaves out
+  const double fov = given(fields, "fieldOfView", defaults.fieldOfView);
+  if (!(fov > 0 && fov < 180)) {
+    field = "fieldOfView";
+    what = text(fov) + " is not an angle between 0 and 180 degrees";
+    return false;
+  }
+  const double nearPlane = given(fields, "nearPlane", defaults.nearPlane);
+  const double farPlane = given(fields, "farPlane", defaults.farPlane);
+  if (!(float(farPlane) > float(nearPlane))) {
+    field = "farPlane";
+    what = text(farPlane) + " is not beyond the near plane (" + text(nearPlane) + ")";
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 Camera::Camera() { registry().push_back(this); }
@@ -25,10 +61,11 @@ Camera::~Camera() {
 
 void Camera::declare(TypeBuilder<Camera>& t) {
   t.field<&Camera::orthographic>("orthographic");
-  t.field<&Camera::fieldOfView>("fieldOfView", 1e-3, 179.9);
+  t.field<&Camera::fieldOfView>("fieldOfView");
   t.field<&Camera::nearPlane>("nearPlane", 1e-6, 1e6);
   t.field<&Camera::farPlane>("farPlane", 1e-6, 1e9);
   t.field<&Camera::orthographicSize>("orthographicSize", 1e-6, 1e9);
+  addFieldsCheck(staticType(), &checkView);
   t.field<&Camera::depth>("depth");
   t.field<&Camera::clearColor>("clearColor");
   t.field<&Camera::clearDepthOnly>("clearDepthOnly");

@@ -11,6 +11,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/scene/world.h"
 #include "platform/templates/template_data.h"
+#include "platform/templates/field_checks.h"
 #include "platform/templates/type_registry.h"
 
 namespace fs = std::filesystem;
@@ -406,6 +407,13 @@ class TemplateLoader final : public StageContext {
       if (!staged) return false;
       cr.fields.push_back({declaredBy, std::move(staged)});
     }
+    for (const TypeInfo* t = cr.type; t; t = t->base())
+      for (FieldsCheck check : fieldsChecks(*t)) {
+        std::string field, what;
+        if (check(*fields, field, what)) continue;
+        fields_.assign(1, field);
+        return failAt(what);
+      }
     fields_.clear();
     type_ = nullptr;
     return true;

@@ -32,8 +32,9 @@ VideoPlayerComponent::~VideoPlayerComponent() = default;
 void VideoPlayerComponent::declare(TypeBuilder<VideoPlayerComponent>& t) {
   t.field<&VideoPlayerComponent::clip>("clip");
   t.field<&VideoPlayerComponent::fit>("fit");
-  t.field<&VideoPlayerComponent::prepareTimeout>("prepareTimeout");
-  t.field<&VideoPlayerComponent::frameWait>("frameWait");
+  // A wait without bound would freeze the game on a clip that never comes.
+  t.field<&VideoPlayerComponent::prepareTimeout>("prepareTimeout", 0, 600);
+  t.field<&VideoPlayerComponent::frameWait>("frameWait", 0, 1);
 }
 
 double VideoPlayerComponent::now() const {

@@ -1,5 +1,6 @@
 #include "race/stage/stage_keyframe.h"
 
+#include <sstream>
 #include <string>
 
 namespace vr {
@@ -10,9 +11,21 @@ bool Codec<std::vector<stStageKeyframe>>::stage(const Value& v, Staged& out, Sta
     return ctx.fail("the keyframe list is empty: a stage needs at least one keyframe"), false;
   out.clear();
   out.resize(v.items().size());
+  double before = 0;
   for (size_t i = 0; i < v.items().size(); ++i) {
     ctx.pushField("[" + std::to_string(i) + "]");
     bool ok = Codec<stStageKeyframe>::stage(v.items()[i], out[i], ctx);
+    const Value* time = ok ? v.items()[i].find("keyframeTime") : nullptr;
+    const double t = time && time->isNumber() ? time->asNumber() : 0;
+    if (ok && t < before) {
+      ctx.pushField("keyframeTime");
+      std::ostringstream o;
+      o << t << " is before the previous keyframe's time (" << before << ")";
+      ctx.fail(o.str());
+      ctx.popField();
+      ok = false;
+    }
+    before = t;
     ctx.popField();
     if (!ok) return false;
   }

@@ -15,20 +15,21 @@ struct stStageKeyframe {
   vr::Vec3 motionDelta;         // cursor displacement per second of video time
   vr::Vec3 cameraPosition;      // world position of the filming camera
   vr::Vec3 cameraRotation;      // Euler angles in degrees
-  int32_t cameraFarPlane = 0;   // far clip distance in units
+  int32_t cameraFarPlane = 0;   // far clip distance in units; 0 keeps the camera's own
 
   static void declareFields(vr::RecordFields<stStageKeyframe>& f) {
-    f.add<&stStageKeyframe::keyframeTime>("keyframeTime");
+    f.add<&stStageKeyframe::keyframeTime>("keyframeTime", 0, 1e6);
     f.add<&stStageKeyframe::keyframeActivated>("keyframeActivated");
     f.add<&stStageKeyframe::motionDelta>("motionDelta");
     f.add<&stStageKeyframe::cameraPosition>("cameraPosition");
     f.add<&stStageKeyframe::cameraRotation>("cameraRotation");
-    f.add<&stStageKeyframe::cameraFarPlane>("cameraFarPlane");
+    f.add<&stStageKeyframe::cameraFarPlane>("cameraFarPlane", 0, 1e9);
   }
 };
 
-// A stage cannot be raced without keyframes (every step reads keyframe 0 on), so a template
-// that writes an empty list fails to load, naming its file and the field.
+// A stage cannot be raced without keyframes (every step reads keyframe 0 on), nor on keyframes
+// out of time order (the pose is looked up by time), so a template that writes an empty or
+// unordered list fails to load, naming its file and the field.
 namespace vr {
 template <>
 struct Codec<std::vector<stStageKeyframe>> {
@@ -63,6 +64,7 @@ struct stEditMode {
 
 struct stGamePlayParams {
   vr::NodeRef playerMin, playerMax;  // left and right road edges, read by the car at start
+  // A rate of 0 or less would stop the video for good: templates are held to 0.01 .. 100.
   float playerMinSpeed = 0.7f;       // the car's coasting playback rate
   float playerMaxSpeed = 1.0f;       // the car's full playback rate
   vr::NodeRef finishLine;
@@ -70,8 +72,8 @@ struct stGamePlayParams {
   static void declareFields(vr::RecordFields<stGamePlayParams>& f) {
     f.add<&stGamePlayParams::playerMin>("playerMin");
     f.add<&stGamePlayParams::playerMax>("playerMax");
-    f.add<&stGamePlayParams::playerMinSpeed>("playerMinSpeed");
-    f.add<&stGamePlayParams::playerMaxSpeed>("playerMaxSpeed");
+    f.add<&stGamePlayParams::playerMinSpeed>("playerMinSpeed", 0.01, 100);
+    f.add<&stGamePlayParams::playerMaxSpeed>("playerMaxSpeed", 0.01, 100);
     f.add<&stGamePlayParams::finishLine>("finishLine");
   }
 };
