@@ -9,6 +9,7 @@
 #include "platform/scene/scene_node.h"
 #include "platform/templates/node_template.h"
 #include "platform/video/video_player.h"
+#include "platform/video/video_probe.h"
 
 namespace vr {
 namespace {
@@ -92,6 +93,13 @@ bool VideoPlayerComponent::isPrepared() const {
 bool VideoPlayerComponent::failed() const {
   checkPreparation();
   return gaveUp_;
+}
+
+bool VideoPlayerComponent::probe(std::string* why) const {
+  if (clip.empty()) return true;
+  if (!isResourcePath(clip)) return *why = "is not a resource path", false;
+  const std::string& root = TemplateStore::global().root();
+  return probeVideo(root.empty() ? clip : root + "/" + clip, why);
 }
 
 void VideoPlayerComponent::play() { player_->play(); }

@@ -62,6 +62,10 @@ class VideoPlayerComponent : public Behaviour {
   static void setBlockingPreparation(bool on);
   // The clip was given up: it plays as a video with no frames.
   bool failed() const;
+  // Whether `clip` can be played (see probeVideo), asked before anything is built on it; the
+  // reason in `why` when not. Opens the file on this thread once per file. An empty clip is
+  // a player without a video (it plays with no frames) and answers true.
+  bool probe(std::string* why) const;
 
   // Playback. Before preparation, seeks are kept and applied once prepared.
   void play();

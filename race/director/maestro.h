@@ -170,6 +170,10 @@ class clMaestro : public vr::Behaviour {
   bool SetupOnTheFlyCache(int32_t onTheFlyPlatformIndex);
   bool SetupOnTheFlyGenerator(int32_t generatorIndex);
   bool LoadStage(int32_t stageIdx);
+  // `aStage` when its video can be played; otherwise it is destroyed, an error line names it,
+  // and the first stage of prefStages whose video plays is cloned in its place (into the build
+  // when `aOfBuild`) and returned. Null when no stage plays: the game is stopped.
+  clVideoStage* mPlayableStage(clVideoStage* aStage, bool aOfBuild);
   // Each idle frame of an on-the-fly level: frees pieces behind the car, moves at most one.
   void OnTheFlyPlatformRecycleEvaluation();
   // Ends the on-the-fly event (once): the end piece moves in after the chain.

@@ -21,6 +21,7 @@
 #include "race/director/platform_base.h"
 #include "race/stage/theme_manager.h"
 #include "race/stage/video_stage.h"
+#include "core/fatal_stop.h"
 #include "core/game_refs.h"
 
 namespace {
@@ -74,6 +75,14 @@ void clMaestro::Init() {
   currentLevel = table->mDefinitionIndex(level);
   pRequestedDefinition = currentLevel;
   pUsedFallback = false;
+  // Generated and on-the-fly tracks are built on the template's stage: it must play.
+  if (clVideoStage* stage = videoStage.get()) {
+    videoStage = mPlayableStage(stage, false);
+    if (!videoStage.get()) {
+      currentState = STATE_INIT;
+      return;
+    }
+  }
   const vr::Ref<clVideoStage> defaultStage = videoStage;
 
   // A development race races its own table, never a boss in its place.
@@ -313,6 +322,8 @@ bool clMaestro::LoadStage(int32_t stageIdx) {
     vr::logLine("ERROR: Unable to retrieve end videoStage script with index: " + std::to_string(stageIdx));
     return false;
   }
+  stage = mPlayableStage(stage, true);
+  if (!stage) return false;
   videoStage = stage;
   return true;
 }
