@@ -11,6 +11,7 @@
 #include "platform/base/files.h"
 #include "platform/base/log.h"
 #include "platform/device/browser.h"
+#include "platform/video/video_probe.h"
 #include "platform/web/web_system.h"
 #include "services/news_file.h"
 #include "services/service_settings.h"
@@ -36,6 +37,7 @@ struct clNewsManager::WriteJob {
   vr::WebRequest request;     // a download's body
   std::vector<uint8_t> bytes;  // or these
   std::string path;
+  std::string videoPath;  // when set: `path` is a staged video that replaces this one once it opens
   std::atomic<bool> done{false};
   bool ok = false;
   std::string error;
@@ -59,9 +61,10 @@ void clNewsManager::onCreate() {
   pInfoFile = folder + cINFO_FILENAME;
   pVideoFile = folder + cVIDEO_FILENAME;
   // Leftovers of a run that was killed while it wrote one of them.
-  for (const std::string& path : {pDataFile, pInfoFile, pVideoFile, mInfoDownloadFile()})
+  for (const std::string& path : {pDataFile, pInfoFile, pVideoFile, mInfoDownloadFile(), mVideoDownloadFile()})
     vr::Files::removeStaleTemp(path);
   std::remove(mInfoDownloadFile().c_str());
+  std::remove(mVideoDownloadFile().c_str());
   mInitiate();
 }
 
@@ -192,17 +195,37 @@ vr::Routine clNewsManager::mDownloadFile(std::string aUrl, std::string aTarget, 
   auto job = std::make_shared<WriteJob>();
   job->request = std::move(request);
   job->path = aTarget;
+  if (pDownType == enDownType::Video) {
+    // A body that is whole but no video (an error page, a picture) must not replace the one
+    // on disk: it waits beside it until the decoder has opened it.
+    job->path = mVideoDownloadFile();
+    job->videoPath = aTarget;
+  }
+  const std::string url = aUrl;
   pWriter = std::make_unique<vr::WorkerThread>(
-      [](std::shared_ptr<WriteJob> aJob) {
-        aJob->ok = vr::Files::atomicWrite(aJob->path, aJob->request.body(), &aJob->error);
+      [url](std::shared_ptr<WriteJob> aJob) {
+        std::string why;
+        aJob->ok = vr::Files::atomicWrite(aJob->path, aJob->request.body(), &why);
         aJob->request = vr::WebRequest();
+        if (!aJob->ok) {
+          aJob->error = "could not write " + aJob->path + ": " + why;
+        } else if (!aJob->videoPath.empty()) {
+          if (!vr::videoPlays(aJob->path, &why)) {
+            aJob->ok = false;
+            aJob->error = "the video from " + url + " cannot be played: it " + why;
+          } else if (std::rename(aJob->path.c_str(), aJob->videoPath.c_str()) != 0) {
+            aJob->ok = false;
+            aJob->error = "could not write " + aJob->videoPath + ": " + std::strerror(errno);
+          }
+          if (!aJob->ok) std::remove(aJob->path.c_str());
+        }
         aJob->done.store(true, std::memory_order_release);
       },
       job);
   while (!job->done.load(std::memory_order_acquire)) co_await vr::NextFrame{};
   pWriter->join();
   if (!job->ok) {
-    vr::logLine("NF: Error: could not write " + aTarget + ": " + job->error);
+    vr::logLine("NF: Error: " + job->error);
     mDownloadFileCallback(cRESULT_ERROR_MISC);
     co_return;
   }

@@ -91,6 +91,8 @@ class clNewsManager : public vr::Behaviour {
   static std::string mFeedAddress();
   // Where a downloaded list waits until it has been read whole (never read by the game).
   std::string mInfoDownloadFile() const { return pInfoFile + ".download"; }
+  // Where a downloaded video waits until the decoder has opened it (never played).
+  std::string mVideoDownloadFile() const { return pVideoFile + ".download"; }
 
  protected:
   // Default state, the paths, then mInitiate: the state file (loaded, or written with the

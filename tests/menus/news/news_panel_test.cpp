@@ -202,8 +202,10 @@ TEST_F(NewsPanelTest, TheVideoKeepsThePanelsRoundedCorners) {
 
 TEST_F(NewsPanelTest, TallScreenPlacesThePanelLower) {
   FeedServer server;
-  server.setBody(cINFO, listText({entry(server, 12, "A")}));
-  server.setBody("/video/A", "not really a video");
+  // A video on disk that no longer decodes (a download is checked before it is kept).
+  writeFile("newsinfo.dat", clNewsFile::mEncodeInfo({entry(server, 12, "A")}));
+  writeState(0, true, true, false);
+  writeFile("video.mp4", {'n', 'o', 't', ' ', 'a', ' ', 'v', 'i', 'd', 'e', 'o'});
   start(server.base());
   addMenuCamera();
   clMenuCamera::isIphoneX = true;
@@ -219,7 +221,7 @@ TEST_F(NewsPanelTest, TallScreenPlacesThePanelLower) {
 TEST_F(NewsPanelTest, PopupShowsThePictureAndItsAnswerOpensTheStore) {
   FeedServer server;
   server.setBody(cINFO, listText({entry(server, 12, "A")}));
-  server.setBody("/video/A", "v");
+  server.setBody("/video/A", tinyVideo(1));
   clNewsManager* m = start(server.base());
   addMenuCamera();
   ASSERT_TRUE(settle(m));

@@ -8,14 +8,14 @@ namespace {
 // Enough frames for the downloads from the local server to land on a loaded machine (the
 // suite runs in parallel); headless menu frames cost next to nothing.
 vrtest::CommandOutcome runGame(const std::string& saveDir, const std::string& extra) {
-  return vrtest::runCommand(std::string(VR_BUILD_DIR) + "/velocrun --headless --frames 1500 --save-dir " + saveDir +
+  return vrtest::runCommand(std::string(VR_BUILD_DIR) + "/velocrun --headless --frames 3000 --save-dir " + saveDir +
                             " " + extra + " 2>&1");
 }
 
 TEST_F(NewsTest, TheShippedGameAsksForNoNewsAndASetAddressFetchesTheFeed) {
   FeedServer server;
   server.setBody(cINFO, listText({entry(server, 12, "A")}));
-  server.setBody("/video/A", "video");
+  server.setBody("/video/A", tinyVideo(1));
 
   const std::string quiet = dir.mkdir("shipped");
   vrtest::CommandOutcome r = runGame(quiet, "");
@@ -31,7 +31,7 @@ TEST_F(NewsTest, TheShippedGameAsksForNoNewsAndASetAddressFetchesTheFeed) {
   std::vector<uint8_t> state;
   ASSERT_TRUE(vr::Files::readAll(fed + "/newsdata.dat", state));
   // Downloaded, and already shown by the main menu's panel.
-  EXPECT_EQ(state, (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(state, (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1})) << r.out;
 }
 
 }  // namespace

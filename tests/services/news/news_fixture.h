@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +41,31 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/core/fresh_statics.h"
+
+// The bytes of a file the ffmpeg tool writes from a generated picture source, made once per
+// `name` (empty when the tool is missing).
+inline std::string ffmpegBytes(const std::string& name, const std::string& source, const std::string& output) {
+  static const vrtest::TempDir dir("vr_news_clips_");
+  static std::map<std::string, std::string> made;
+  if (auto it = made.find(name); it != made.end()) return it->second;
+  const std::string file = (dir / name).string();
+  const std::string cmd = "ffmpeg -v error -y -f lavfi -i " + source + " " + output + " '" + file + "'";
+  std::vector<uint8_t> bytes;
+  if (std::system(cmd.c_str()) != 0 || !vr::Files::readAll(file, bytes)) return {};
+  return made[name] = std::string(bytes.begin(), bytes.end());
+}
+
+// A real video of two 16 x 16 frames in a colour of its own: a downloaded video is kept only
+// when it plays.
+inline std::string tinyVideo(int colour) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%06x", (colour * 0x3a5f27) & 0xffffff);
+  return ffmpegBytes("clip" + std::to_string(colour) + ".mp4", std::string("color=c=") + hex + ":size=16x16:rate=10:duration=0.2",
+                     "-c:v libx264 -pix_fmt yuv420p");
+}
+
+// A PNG picture, which the decoder opens as a video of one frame.
+inline std::string tinyPicture() { return ffmpegBytes("picture.png", "color=red:size=16x16", "-frames:v 1"); }
 
 // Routes of the feed server; each connection answers one request and closes.
 class FeedServer {

@@ -6,8 +6,8 @@ namespace {
 
 using Kind = FeedServer::Kind;
 
-const std::string cVIDEO_A = "video bytes of A";
-const std::string cVIDEO_C = "video bytes of C";
+const std::string cVIDEO_A = tinyVideo(1);
+const std::string cVIDEO_C = tinyVideo(3);
 
 // Three entries, the second this game's own: shown videos rotate A -> C -> the list again.
 TEST_F(NewsTest, RotatesOverStartsSkippingTheOwnGameAndFetchesTheListAgainPastTheEnd) {
@@ -66,7 +66,7 @@ TEST_F(NewsTest, ListStringsAreTrimmed) {
   e.pURL = "\n" + e.pURL + "  ";
   e.pAndroid = "  https://store.example/legends\n";
   server.setBody(cINFO, listText({e}));
-  server.setBody("/video/T", "v");
+  server.setBody("/video/T", cVIDEO_A);
   clNewsManager* m = start(server.base());
   ASSERT_TRUE(settle(m));
   ASSERT_TRUE(m->mCanShow());
@@ -130,10 +130,11 @@ TEST_F(NewsTest, StateFileProblemsAreLoggedAndTheGameGoesOn) {
 }
 
 // What a run killed mid-write leaves behind is gone at the next start: the temp files of every
-// save and of the list's download, and the downloaded list not yet read.
+// save and download, and the downloads not yet checked.
 TEST_F(NewsTest, LeftoversOfAKilledRunAreRemovedAtStart) {
-  const char* leftovers[] = {"newsdata.dat.tmp77", "newsinfo.dat.tmp77", "video.mp4.tmp77",
-                             "newsinfo.dat.download.tmp77", "newsinfo.dat.download"};
+  const char* leftovers[] = {"newsdata.dat.tmp77",          "newsinfo.dat.tmp77",    "video.mp4.tmp77",
+                             "newsinfo.dat.download.tmp77", "newsinfo.dat.download", "video.mp4.download.tmp77",
+                             "video.mp4.download"};
   for (const char* name : leftovers) writeFile(name, {1, 2, 3});
   start("");
   for (const char* name : leftovers) EXPECT_FALSE(std::filesystem::exists(path(name))) << name;
@@ -177,6 +178,9 @@ TEST_F(NewsTest, MisbehavingServerLeavesTheOldFilesAndEndsInItsState) {
       {"redirect to ftp", {Kind::Redirect, "", 302, "ftp://127.0.0.1/x"}, "refused scheme", true, true},
       {"redirect to a file", {Kind::Redirect, "", 302, "file:///etc/passwd"}, "refused scheme", true, true},
       {"empty video", {Kind::Body, "", 200, ""}, "empty video", false, true},
+      {"a page, not a video", {Kind::Body, "<html>moved</html>", 200, ""},
+       "cannot be played: it is not a video that can be decoded", false, true},
+      {"a picture, not a video", {Kind::Body, tinyPicture(), 200, ""}, "a picture, not a video", false, true},
   };
   const std::vector<uint8_t> oldVideo = {'o', 'l', 'd'};
   for (const Case& c : cases) {
@@ -208,6 +212,7 @@ TEST_F(NewsTest, MisbehavingServerLeavesTheOldFilesAndEndsInItsState) {
       EXPECT_EQ(bytesOf("newsdata.dat"), oldState);
       EXPECT_FALSE(m->mCanShow());
       EXPECT_FALSE(std::filesystem::exists(m->mInfoDownloadFile()));
+      EXPECT_FALSE(std::filesystem::exists(m->mVideoDownloadFile()));
     }
   }
 }
@@ -304,7 +309,9 @@ TEST_F(NewsTest, WriteFailureReportsTheDownloadFailed) {
 TEST_F(NewsTest, NoFrameWaitsForALargeDownload) {
   FeedServer server;
   server.setBody(cINFO, listText({entry(server, 1, "A")}));
-  server.setBody("/video/A", std::string(24u << 20, 'v'));
+  // A real video followed by padding that the decoder skips.
+  const std::string big = cVIDEO_A + std::string(24u << 20, '\0');
+  server.setBody("/video/A", big);
   clNewsManager* m = start(server.base());
   int idleFrames = 0;
   ASSERT_TRUE(runUntil(
@@ -313,7 +320,7 @@ TEST_F(NewsTest, NoFrameWaitsForALargeDownload) {
         return m->pPrgCtrl == P::Ready;
       },
       30));
-  EXPECT_EQ(std::filesystem::file_size(path("video.mp4")), 24u << 20);
+  EXPECT_EQ(std::filesystem::file_size(path("video.mp4")), big.size());
   EXPECT_GT(idleFrames, 2);
   // Reported, not timed: the figure goes to the test's output.
   std::printf("[ news ] 24 MiB video: %d frames while downloading and writing\n", idleFrames);
