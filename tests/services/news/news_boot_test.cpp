@@ -8,7 +8,7 @@ namespace {
 // Enough frames for the downloads from the local server to land on a loaded machine (the
 // suite runs in parallel); headless menu frames cost next to nothing.
 vrtest::CommandOutcome runGame(const std::string& saveDir, const std::string& extra) {
-  return vrtest::runCommand(std::string(VR_BUILD_DIR) + "/velocrun --headless --frames 3000 --save-dir " + saveDir +
+  return vrtest::runCommand(std::string(VR_BUILD_DIR) + "/velocrun --headless --frames 6000 --save-dir " + saveDir +
                             " " + extra + " 2>&1");
 }
 
