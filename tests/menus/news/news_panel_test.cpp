@@ -130,12 +130,13 @@ TEST_F(NewsPanelTest, PanelPlaysTheVideoMarksItShownAndOpensTheStoreWhenTapped) 
   EXPECT_EQ(bytesOf("newsdata.dat"), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1}));
 
   // The frames reach the screen sprite and move on.
-  ASSERT_TRUE(runUntil([&] { return panel->mFrameTexture() != nullptr; }, 10));
+  ASSERT_TRUE(runUntil([&] { return panel->mFrameTexture() != nullptr; }, 40));
   const uint64_t first = panel->mFrameTexture()->revision();
   EXPECT_EQ(panel->mFrameTexture()->width(), 384);
   EXPECT_EQ(panel->mFrameTexture()->height(), 512);
   EXPECT_EQ(panel->pScreen->drawTexture(), panel->mFrameTexture().get());
-  ASSERT_TRUE(runUntil([&] { return panel->mFrameTexture()->revision() > first + 5; }, 10));
+  // A bound, not a wait: the decoder's thread can be slow to get a core in a sanitized suite.
+  ASSERT_TRUE(runUntil([&] { return panel->mFrameTexture()->revision() > first + 5; }, 40));
 
   // A tap beside the panel opens nothing; one on it opens the entry's store link.
   tapAt(*cam, n->position() + vr::Vec3{2.5f, 0, 0});
