@@ -131,13 +131,13 @@ struct Reader {
       if (actionName == "keyDown") script.keyDown(frame, k);
       if (actionName == "keyUp") script.keyUp(frame, k);
     } else if (actionName == "pad" || actionName == "padDown" || actionName == "padUp") {
-      PadButton b = PadButton::A;
+      PadButton b;
       if (!padButton(v, actionName.c_str(), b)) return false;
       if (actionName == "pad") script.padTap(frame, b);
       if (actionName == "padDown") script.padDown(frame, b);
       if (actionName == "padUp") script.padUp(frame, b);
     } else if (actionName == "padAxis") {
-      PadAxis a = PadAxis::LeftX;
+      PadAxis a;
       float value = 0;
       if (!padAxis(v, a, value)) return false;
       script.padAxis(frame, a, value);

@@ -11,10 +11,10 @@ namespace vr {
 
 SdlWindowBackend::SdlWindowBackend(std::shared_ptr<SdlWindow> window, const WindowOptions& o)
     : window_(std::move(window)),
-      stateFile_(o.stateFile),
       cap_(o.capFrameRate && o.frameRate > 0),
       period_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(1.0 / (o.frameRate > 0 ? o.frameRate : 60)))),
+      stateFile_(o.stateFile),
       fixedFrameTime_(o.fixedFrameTime > 0 ? o.fixedFrameTime : 0) {
   controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!controllers_) logLine(std::string("WARNING: no game controllers: ") + SDL_GetError());

@@ -319,12 +319,8 @@ TEST_F(ShippedLevelsTest, TheFirstThirtyLevelsAreDifferentRacesThatGetHarder) {
       EXPECT_GE(obstacles, obstaclesBefore);
       linesBefore = onLine;
       obstaclesBefore = obstacles;
-      if (level == 0) {
-        EXPECT_EQ(obstacles + onLine, 0) << "the first level asks for nothing";
-      }
-      if (level == 8) {
-        EXPECT_GT(obstacles * onLine, 0) << "level 9 has obstacles and bots on the line";
-      }
+      if (level == 0) EXPECT_EQ(obstacles + onLine, 0) << "the first level asks for nothing";
+      if (level == 8) EXPECT_GT(obstacles * onLine, 0) << "level 9 has obstacles and bots on the line";
     }
     stopEngine(e);
   }

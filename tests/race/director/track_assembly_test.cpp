@@ -207,9 +207,7 @@ TEST_F(DirectorTest, RiggedLevelsTakeTheirHubsFromTheRigInOrder) {
     ASSERT_FALSE(maestro->mUsedFallback());
     const std::vector<std::string> hubs = hubsOf(trackNames());
     EXPECT_EQ(hubs.size(), 2u);
-    if (!c.hubs.empty()) {
-      EXPECT_EQ(hubs, c.hubs);
-    }
+    if (!c.hubs.empty()) EXPECT_EQ(hubs, c.hubs);
     EXPECT_TRUE(log.contains("Rigging Hub Lottery for level: " + std::to_string(c.level)));
     EXPECT_EQ(log.count("ERROR: invalid hub rig index on level: " + std::to_string(c.level)), c.invalid);
     EXPECT_EQ(log.count("Warning: not enough hub entries on hub lottery rig in level container for level: " +

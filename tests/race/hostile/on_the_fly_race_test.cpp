@@ -116,9 +116,8 @@ TEST_F(OnTheFlyRaceTest, TheBossJeepRaceRunsToItsFinish) {
   // This scene has no menu camera and no theme manager; nothing else may fail.
   for (const std::string& line : log.lines())
     if (line.find("menu Camera") == std::string::npos && line.find("No Menu Camera Found") == std::string::npos &&
-        line.find("no theme manager") == std::string::npos) {
+        line.find("no theme manager") == std::string::npos)
       EXPECT_EQ(line.rfind("ERROR", 0), std::string::npos) << line;
-    }
 }
 
 TEST_F(OnTheFlyRaceTest, WithoutADevelopmentTableTheRaceKeepsThePlayersLevel) {

@@ -55,9 +55,7 @@ TEST_F(WindowedStageTest, TheDrawnBackdropIsTheFrameThePoseWasTakenFrom) {
     while (s->currentState == clVideoStage::eState::PLAYING && steps++ < 400) {
       frames(1);
       // Reading the picture back is slow under a software renderer: every fifth frame.
-      if (steps % 5 == 0) {
-        ASSERT_EQ(drawnFrame(), std::min(s->playhead.frame, 89)) << "step " << steps;
-      }
+      if (steps % 5 == 0) ASSERT_EQ(drawnFrame(), std::min(s->playhead.frame, 89)) << "step " << steps;
     }
     const vr::VideoPlayerComponent::SyncStats& sync = s->videoPlayer->syncStats();
     EXPECT_EQ(sync.framesBehind, 0);

@@ -168,11 +168,8 @@ void expectRealGlyphs(const std::string& text, int fontSize) {
     if (cp < 0x2E80) continue;  // only the Chinese characters
     vr::Image g = vr::rasterizeText(vr::encodeUtf8(std::u32string(1, cp)), style);
     EXPECT_FALSE(samePicture(g, box)) << "U+" << std::hex << uint32_t(cp) << " is drawn as the missing-glyph box";
-    for (const auto& [other, pic] : seen) {
-      if (other != cp) {
-        EXPECT_FALSE(samePicture(g, pic)) << "U+" << std::hex << uint32_t(cp) << " looks like U+" << uint32_t(other);
-      }
-    }
+    for (const auto& [other, pic] : seen)
+      if (other != cp) EXPECT_FALSE(samePicture(g, pic)) << "U+" << std::hex << uint32_t(cp) << " looks like U+" << uint32_t(other);
     seen.emplace_back(cp, std::move(g));
   }
   EXPECT_GE(seen.size(), 2u) << "the text has Chinese characters: " << text;
