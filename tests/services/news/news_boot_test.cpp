@@ -5,11 +5,12 @@
 
 namespace {
 
-// Enough frames for the downloads from the local server to land on a loaded machine (the
-// suite runs in parallel); headless menu frames cost next to nothing.
-vrtest::CommandOutcome runGame(const std::string& saveDir, const std::string& extra) {
-  return vrtest::runCommand(std::string(VR_BUILD_DIR) + "/velocrun --headless --frames 6000 --save-dir " + saveDir +
-                            " " + extra + " 2>&1");
+// Headless menu frames cost next to nothing (6,000 take about half a second), so a run that
+// waits for downloads and the video's check gets many: a loaded machine (the suite runs in
+// parallel, a sanitized build) may take seconds over them.
+vrtest::CommandOutcome runGame(const std::string& saveDir, const std::string& extra, int frames = 6000) {
+  return vrtest::runCommand(std::string(VR_BUILD_DIR) + "/velocrun --headless --frames " + std::to_string(frames) +
+                            " --save-dir " + saveDir + " " + extra + " 2>&1");
 }
 
 TEST_F(NewsTest, TheShippedGameAsksForNoNewsAndASetAddressFetchesTheFeed) {
@@ -24,7 +25,7 @@ TEST_F(NewsTest, TheShippedGameAsksForNoNewsAndASetAddressFetchesTheFeed) {
   EXPECT_EQ(server.connections(), 0);
 
   const std::string fed = dir.mkdir("fed");
-  r = runGame(fed, "--set newsFeedUrl=" + server.base() + "/");
+  r = runGame(fed, "--set newsFeedUrl=" + server.base() + "/", 60000);
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(server.hits(cINFO), 1);
   EXPECT_EQ(server.hits("/video/A"), 1);
